@@ -1,0 +1,74 @@
+#include "engine/script.h"
+
+#include "engine/variables.h"
+#include "platform/platform.h"
+
+namespace {
+
+InterpreterState gState;
+image::Bytes gLoadedImage{};
+bool gHasLoadedImage = false;
+
+}  // namespace
+
+// The embedded image lives in engine/embedded_image.cpp.
+extern const image::Bytes& EmbeddedImage();
+
+InterpreterState& Interp() { return gState; }
+
+void ResetInterpreterState() {
+  for (int slot = 1; slot <= 6; ++slot) CloseWindow(gState.Windows[static_cast<size_t>(slot)]);
+  gState = InterpreterState{};
+}
+
+const image::Bytes& Image() { return gHasLoadedImage ? gLoadedImage : EmbeddedImage(); }
+
+void LoadImage(const image::Bytes& bytes) {
+  gLoadedImage = bytes;
+  gHasLoadedImage = true;
+}
+
+void RangeFault(FaultSite site) {
+  uint32_t location = (static_cast<uint32_t>(static_cast<uint16_t>(gState.InstructionPointer)) << 16) |
+                      static_cast<uint16_t>(site);
+  platform::RunError(201, location);
+}
+
+Instruction Decode() {
+  int ip = gState.InstructionPointer;
+  if (ip < 0 || ip > image::kLastInstructionOffset) RangeFault(FaultSite::Decode);
+  const uint8_t* bytes = Image().data() + image::kInstructionOffset + static_cast<size_t>(ip);
+  Instruction in{bytes[0], image::Base250(bytes[1], bytes[2]), bytes[3]};
+  // The operand can reach 64,005; the cursor is a signed 16-bit value, so an
+  // operand above 32,767 reads as negative and faults at the first fetch.
+  gState.ParamCursor = static_cast<int16_t>(in.operand);
+  gState.TextCursor = in.textIndex;
+  return in;
+}
+
+uint8_t NextParam() {
+  int at = gState.ParamCursor;
+  if (at < 0 || at >= static_cast<int>(image::kParamBytes)) RangeFault(FaultSite::Param);
+  gState.ParamCursor = static_cast<int16_t>(at + 1);
+  return Image()[image::kParamOffset + static_cast<size_t>(at)];
+}
+
+int8_t NextSignedParam() {
+  uint8_t value = NextParam();
+  if (value > 127) RangeFault(FaultSite::SignedParam);
+  return static_cast<int8_t>(value);
+}
+
+Text80 NextText() {
+  int line = gState.TextCursor;
+  if (line < 0 || line >= static_cast<int>(image::kTextLines)) RangeFault(FaultSite::Text);
+  gState.TextCursor = static_cast<int16_t>(line + 1);
+  return SubstituteVariables(image::VisibleText(Image(), static_cast<size_t>(line)));
+}
+
+void CloseAllWindows() {
+  while (gState.WindowDepth > 0) {
+    CloseWindow(gState.Windows[static_cast<size_t>(gState.WindowDepth)]);
+    --gState.WindowDepth;
+  }
+}

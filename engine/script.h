@@ -1,0 +1,77 @@
+// The script state and the fetches: what every opcode handler and block
+// processor works with. Block processors include this header, never the
+// interpreter's dispatch.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "console/window.h"
+#include "engine/counted_string.h"
+#include "engine/image.h"
+
+struct Instruction {
+  uint8_t opcode = 0xFF;
+  uint16_t operand = 0;
+  uint8_t textIndex = 0;
+};
+
+// Program-wide interpreter state, zero / false / empty at start-up unless a
+// value is given.
+struct InterpreterState {
+  int16_t InstructionPointer = 0;
+  int16_t ParamCursor = 0;
+  int16_t TextCursor = 0;
+  uint8_t LastKey = 0;
+  std::array<int16_t, 5> CallStack{};  // slots 1..4
+  int8_t CallDepth = 0;
+  std::array<WindowRecord, 7> Windows{};  // slots 1..6
+  int8_t WindowDepth = 0;
+  bool DesktopShown = false;
+  bool EndRequested = false;
+  bool LogOpen = false;
+  int32_t RequiredBytes = 0;
+  uint8_t ViewerTextFg = 7;
+  uint8_t ViewerTextBg = 0;
+  uint8_t ViewerPromptFg = 0;
+  uint8_t ViewerPromptBg = 7;
+};
+
+InterpreterState& Interp();
+void ResetInterpreterState();
+
+// The image the engine runs: the embedded one unless another was loaded.
+const image::Bytes& Image();
+void LoadImage(const image::Bytes& bytes);
+
+// Where a range fault was raised, reported after the instruction offset.
+enum class FaultSite : uint16_t {
+  Decode = 1,
+  Param = 2,
+  Text = 3,
+  SignedParam = 4,
+  WindowStack = 5,
+  CallStack = 6,
+  MenuItems = 7,
+  Drive = 8,
+  Message = 9,
+  Other = 10,
+};
+
+// Run-time error 201: stops the run at once. Never returns.
+[[noreturn]] void RangeFault(FaultSite site);
+
+// Decodes the instruction at InstructionPointer: every byte must lie in the
+// 940-byte table. Sets ParamCursor to its operand and TextCursor to its text
+// index, and returns it.
+Instruction Decode();
+// The ParamPool byte at ParamCursor (0..959), advancing the cursor.
+uint8_t NextParam();
+// NextParam for a byte that goes into a signed 8-bit field: 0..127.
+int8_t NextSignedParam();
+// The TextPool line at TextCursor (0..199), trailing FEh removed and
+// variables substituted, advancing the cursor.
+Text80 NextText();
+
+// Closes the windows on the interpreter's stack from the top down.
+void CloseAllWindows();

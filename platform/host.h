@@ -1,0 +1,89 @@
+// Internal to platform/: the host options, the console state behind the
+// screen memory, and the backend that shows it. Not for other directories.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// A fed key: a byte 0..255, or kFedCtrlC for <C-c>.
+constexpr int kFedCtrlC = -2;
+
+struct HostOptions {
+  std::array<std::string, 26> driveDirs;  // host directory; empty = unmapped
+  std::array<std::string, 26> labels;     // volume labels as given
+  std::array<std::optional<int64_t>, 26> freeBytes;
+  std::string cwd;                        // --cwd X:\PATH, empty = default
+  uint8_t dosMajor = 6;
+  uint8_t dosMinor = 22;
+  uint8_t videoMode = 3;
+  std::map<std::string, std::string> devices;  // "LPT1" -> host file
+  std::string imagePath;
+  std::deque<int> fedKeys;
+  bool headless = false;
+  std::optional<uint64_t> maxSteps;
+  std::string dumpPath;
+  std::vector<std::string> dosParams;
+};
+
+HostOptions& Host();
+
+// Parses argv[1..] into options. Returns an error message (empty when all is
+// well). `action` is set to "help" or "version" for those options.
+std::string ParseHostOptions(const std::vector<std::string>& args, HostOptions& options,
+                             std::string& action);
+// Key notation of --keys into fed keys. Returns an error message or empty.
+std::string ParseKeyNotation(std::string_view text, std::deque<int>& keys);
+
+// The console: screen memory, cursor, attribute, cursor shape.
+struct ConsoleState {
+  std::array<uint8_t, 4000> cells{};
+  int cursorX = 1;  // 1-based
+  int cursorY = 1;
+  uint8_t attribute = 0x07;
+  uint8_t shapeStart = 6;  // bit 5 set: cursor hidden
+  uint8_t shapeEnd = 7;
+  uint64_t sleptMs = 0;
+  bool CursorHidden() const { return (shapeStart & 0x20) != 0; }
+};
+ConsoleState& Console();
+void ResetConsole();
+
+// What shows the screen memory and supplies keys.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Show the screen memory and the cursor as they are now.
+  virtual void Present() = 0;
+  // Blocks for the next key byte. Returns 0..255, kFedCtrlC for Ctrl-C, or
+  // -1 when no key will ever come (headless: fed keys used up).
+  virtual int ReadKeyByte() = 0;
+  virtual void Delay(uint16_t ms) = 0;
+  virtual void Tone(uint16_t hz) = 0;
+  // Give the terminal back; called once on every way out. Must be safe to
+  // call more than once.
+  virtual void Restore() = 0;
+};
+
+Backend& CurrentBackend();
+void SetBackend(std::unique_ptr<Backend> backend);
+std::unique_ptr<Backend> MakeHeadlessBackend();
+// Returns nullptr (and a reason) when the terminal cannot be used.
+std::unique_ptr<Backend> MakeTerminalBackend(std::string& reason);
+
+// Called by the DOS layer when the host options are in place: checks the
+// drive directories and sets the current drive and directory. Returns an
+// error message or empty.
+std::string StartDos();
+
+// The screen dump of the host interface (25 + 1 + 25 + 3 lines).
+std::string FormatDump(int exitStatus);
+
+}  // namespace platform

@@ -1,0 +1,240 @@
+// The one door to the host. Everything above this layer (engine, console,
+// codec, actions, viewer) reaches the screen, the keyboard, the BIOS, the
+// DOS services, the heap and the process only through what is declared here.
+//
+// The model is a PC running DOS: one 80 x 25 text screen memory, a console
+// with a cursor and a current attribute, BIOS video services, DOS file and
+// disk services with drive letters, and a capped program heap. On Linux the
+// screen memory is shown through a backend (headless or terminal) and DOS
+// drives are host directories (see README: "Host interface").
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// ---------------------------------------------------------------------------
+// Screen memory
+// ---------------------------------------------------------------------------
+constexpr int kScreenColumns = 80;
+constexpr int kScreenRows = 25;
+constexpr int kScreenBytes = kScreenColumns * kScreenRows * 2;  // 4000
+constexpr uint16_t kColourSegment = 0xB800;
+constexpr uint16_t kMonoSegment = 0xB000;
+
+// The text screen's cell memory, 160 bytes a row, character then attribute.
+// B800h and B000h name the same memory on this host; any other segment gives
+// nullptr. Writes through this pointer are shown like console output.
+uint8_t* VideoMemory(uint16_t segment);
+
+// ---------------------------------------------------------------------------
+// Text console (1-based coordinates)
+// ---------------------------------------------------------------------------
+// A position outside 1..80 x 1..25 is ignored: the cursor stays where it was.
+void GotoXY(int column, int row);
+int WhereX();
+int WhereY();
+void SetTextAttr(uint8_t attribute);
+uint8_t TextAttr();
+// Writes at the cursor in the current attribute and advances the cursor,
+// wrapping from column 80 to the next row; writing into the last cell of
+// row 25 scrolls the screen up one row. As the DOS console library does,
+// BEL (7) sounds a tone, BS (8) moves one cell left, LF (10) moves down one
+// row (scrolling at row 25) and CR (13) returns to column 1; every other
+// byte is shown as its code page 437 glyph.
+void WriteChar(uint8_t ch);
+void WriteText(std::string_view bytes);
+void WriteLine(std::string_view bytes = {});  // text, then CR LF
+// Every cell blank in the current attribute; cursor at (1, 1).
+void ClearScreen();
+// Waits for a key and returns one byte. A key without a character arrives
+// as 0, and its scan code is what the next call returns. Nothing is echoed.
+uint8_t ReadKey();
+// Waits that many milliseconds (headless: only counted, see SleptMs).
+void Delay(uint16_t ms);
+// PC speaker: a frequency of 18 Hz or less gives no tone. On a terminal a
+// tone is the terminal bell.
+void Sound(uint16_t hz);
+void NoSound();
+
+// ---------------------------------------------------------------------------
+// BIOS video services (0-based rows and columns, page 0 only)
+// ---------------------------------------------------------------------------
+void BiosSetCursorShape(uint8_t startLine, uint8_t endLine);            // 01h
+void BiosSetCursorPosition(uint8_t page, uint8_t row, uint8_t column);  // 02h
+void BiosGetCursorShape(uint8_t& startLine, uint8_t& endLine);          // 03h
+void BiosReadCell(uint8_t page, uint8_t& character, uint8_t& attribute); // 08h
+// 09h: writes `count` cells from the cursor on, without moving the cursor
+// and without scrolling; cells past the end of the screen are dropped.
+void BiosWriteCell(uint8_t page, uint8_t character, uint8_t attribute, uint16_t count);
+void BiosGetVideoMode(uint8_t& mode, uint8_t& activePage);               // 0Fh
+// The byte at 0040:0049h: 7 means a monochrome adapter.
+uint8_t BiosVideoModeByte();
+// The reset-flag word at 0040:0072h followed by the jump to FFFF:0000h. The
+// host is never restarted: see README ("Restart opcodes").
+[[noreturn]] void BiosRestart(uint16_t resetFlag);
+
+// ---------------------------------------------------------------------------
+// Command line (the DOS parameters, after the host options)
+// ---------------------------------------------------------------------------
+int ParamCount();
+std::string ParamStr(int index);  // 1-based; empty when out of range
+
+// ---------------------------------------------------------------------------
+// DOS services
+// ---------------------------------------------------------------------------
+// Status values: 0 success, otherwise a DOS error number (2 file not found,
+// 3 path not found, 4 too many open files, 5 access denied, 15 invalid
+// drive, 8 not enough memory), a file-layer code (100 read error, 101 disk
+// write error, 103 file not open) or 150 + a critical-error number
+// (150 write-protected, 152 drive not ready, ...).
+using Status = int16_t;
+
+constexpr Status kOk = 0;
+constexpr Status kFileNotFound = 2;
+constexpr Status kPathNotFound = 3;
+constexpr Status kTooManyOpenFiles = 4;
+constexpr Status kAccessDenied = 5;
+constexpr Status kNotEnoughMemory = 8;
+constexpr Status kInvalidDrive = 15;
+constexpr Status kDiskReadError = 100;
+constexpr Status kDiskWriteError = 101;
+constexpr Status kFileNotOpen = 103;
+constexpr Status kWriteProtected = 150;
+constexpr Status kDriveNotReady = 152;
+constexpr Status kWriteFault = 160;
+
+// Drive numbers: 0 = A, 1 = B, 2 = C ... 25 = Z (DOS "select disk" form).
+// Where a Part counts A as 1 the caller converts.
+
+// An open file or device. Plain value type; a default one is closed.
+struct DosFile {
+  int fd = -1;
+  bool isDevice = false;
+  bool IsOpen() const { return fd >= 0; }
+};
+
+// Opens an existing file (or one of the devices LPT1..COM2) read-only.
+Status DosOpenRead(std::string_view path, DosFile& file);
+// Creates a file for writing; an existing one is emptied. New names are
+// created in upper case. A device name opens that device for writing.
+Status DosCreate(std::string_view path, DosFile& file);
+Status DosRead(DosFile& file, void* buffer, uint16_t count, uint16_t& bytesRead);
+Status DosWrite(DosFile& file, const void* buffer, uint16_t count, uint16_t& bytesWritten);
+Status DosClose(DosFile& file);
+Status DosDelete(std::string_view path);
+// The packed DOS stamp: date in the high word, time in the low word.
+Status DosGetFileTime(DosFile& file, uint32_t& stamp);
+Status DosSetFileTime(DosFile& file, uint32_t stamp);
+
+Status DosMakeDirectory(std::string_view path);  // one level
+Status DosChangeDirectory(std::string_view path);  // may start with a drive
+void DosSelectDrive(uint8_t drive);
+uint8_t DosCurrentDrive();
+// drive: 0 = current, 1 = A, 2 = B ... Gives "C:\" or "C:\DIR\SUB", cut to
+// 60 characters. Status 15 for a drive that does not exist.
+Status DosGetCurrentDirectory(uint8_t drive, std::string& path);
+
+// DOS attribute bits.
+constexpr uint8_t kAttrReadOnly = 0x01;
+constexpr uint8_t kAttrHidden = 0x02;
+constexpr uint8_t kAttrSystem = 0x04;
+constexpr uint8_t kAttrVolumeLabel = 0x08;
+constexpr uint8_t kAttrDirectory = 0x10;
+constexpr uint8_t kAttrArchive = 0x20;
+
+struct SearchRec {
+  uint8_t attribute = 0;
+  uint32_t stamp = 0;
+  uint32_t size = 0;
+  std::string name;  // 8.3 form, upper case
+  // Search state owned by the DOS layer.
+  std::vector<std::string> pending;
+  std::string hostDirectory;
+  uint8_t searchAttribute = 0;
+};
+// No match gives status 18 (no more files) or the path's own error.
+constexpr Status kNoMoreFiles = 18;
+Status DosFindFirst(std::string_view pattern, uint8_t attributeMask, SearchRec& rec);
+Status DosFindNext(SearchRec& rec);
+
+// drive: 0 = current, 1 = A ... Bytes free, clamped to 2,147,483,647; -1
+// for a drive that does not exist.
+int32_t DosDiskFree(uint8_t drive);
+void DosVersion(uint8_t& major, uint8_t& minor);
+// IOCTL 44h 0Eh / 0Fh, drive 1 = A. A plain mapping answers 0.
+uint8_t DosGetLogicalDriveMap(uint8_t drive);
+void DosSetLogicalDriveMap(uint8_t drive);
+// Load and execute: runs the mapped host file directly (no shell) with the
+// command tail split at blanks as its arguments, and waits for it.
+Status DosExec(std::string_view programPath, std::string_view commandTail);
+std::string DosGetEnv(std::string_view name);
+
+// Text files. A line ends at CR, CR LF or a lone LF; Ctrl-Z or the physical
+// end ends the file; at most 255 characters of a line are kept. Writing ends
+// every line with CR LF; lines written to a device reach it at once.
+struct TextFile {
+  DosFile file;
+  bool writing = false;
+  std::vector<uint8_t> buffer;  // read-ahead or pending output
+  size_t position = 0;
+  bool atEnd = false;
+  bool sawCr = false;
+};
+Status TextOpenRead(std::string_view path, TextFile& text);
+Status TextCreate(std::string_view path, TextFile& text);
+// Reads the next line; false at the end of the file (Ctrl-Z or physical end).
+bool TextReadLine(TextFile& text, std::string& line, Status& status);
+Status TextWrite(TextFile& text, std::string_view bytes);
+Status TextWriteLine(TextFile& text, std::string_view line);
+Status TextFlush(TextFile& text);
+Status TextClose(TextFile& text);
+
+// ---------------------------------------------------------------------------
+// Program heap: at most 260,000 bytes. Exhausting it stops the run with
+// run-time error 203; the allocation never returns nullptr.
+// ---------------------------------------------------------------------------
+constexpr uint32_t kHeapLimitBytes = 260000;
+void* HeapGetMem(uint32_t sizeBytes);
+void HeapFreeMem(void* block, uint32_t sizeBytes);
+uint32_t HeapUsedBytes();
+
+// ---------------------------------------------------------------------------
+// Process
+// ---------------------------------------------------------------------------
+// Ends the run with this exit status, by whatever path: the exit hook runs
+// (the engine flushes its log), the dump is written, the terminal restored.
+[[noreturn]] void EndProcess(int exitStatus);
+// The run-time's stop: "Runtime error N at LOCATION." on the screen, then
+// EndProcess(N). The screen is not cleared and the cursor stays as it is.
+[[noreturn]] void RunError(int errorNumber, uint32_t location);
+// Called once on every way out, before the dump and the terminal restore.
+void SetExitHook(void (*hook)());
+// Checks for a pending Ctrl-C or termination signal and ends the run if
+// there is one. Every DOS call and key read does this; the interpreter
+// also calls it once per instruction.
+void PollBreak();
+
+// ---------------------------------------------------------------------------
+// Start-up of the host layer
+// ---------------------------------------------------------------------------
+// Parses the host options of argv (see README). On an error prints one line
+// to standard error and ends with status 2; --help / --version print and
+// end with status 0. Then brings up the backend (headless or terminal).
+void StartHost(int argc, char** argv);
+// For tests: a fresh headless host with the given options (same syntax as
+// the command line, without the program name). Returns an error text, empty
+// on success, instead of ending the process.
+std::string StartHostForTest(const std::vector<std::string>& options);
+// Milliseconds of delays asked for in headless mode.
+uint64_t SleptMs();
+bool IsHeadless();
+
+// Code page 437 byte -> Unicode code point (00h and 20h as a blank).
+char32_t Cp437ToUnicode(uint8_t ch);
+
+}  // namespace platform
