@@ -6,13 +6,11 @@
 namespace {
 
 InterpreterState gState;
-image::Bytes gLoadedImage{};
+image::Bytes gLoadedImage = image::BlankImage();
+const image::Bytes* gEmbeddedImage = nullptr;
 bool gHasLoadedImage = false;
 
 }  // namespace
-
-// The embedded image lives in engine/embedded_image.cpp.
-extern const image::Bytes& EmbeddedImage();
 
 InterpreterState& Interp() { return gState; }
 
@@ -21,7 +19,12 @@ void ResetInterpreterState() {
   gState = InterpreterState{};
 }
 
-const image::Bytes& Image() { return gHasLoadedImage ? gLoadedImage : EmbeddedImage(); }
+const image::Bytes& Image() {
+  if (gHasLoadedImage || gEmbeddedImage == nullptr) return gLoadedImage;
+  return *gEmbeddedImage;
+}
+
+void SetEmbeddedImage(const image::Bytes& bytes) { gEmbeddedImage = &bytes; }
 
 void LoadImage(const image::Bytes& bytes) {
   gLoadedImage = bytes;

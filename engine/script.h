@@ -40,9 +40,13 @@ struct InterpreterState {
 InterpreterState& Interp();
 void ResetInterpreterState();
 
-// The image the engine runs: the embedded one unless another was loaded.
+// The image the engine runs: a loaded one (--image, tests), else the one
+// embedded in the executable, else a blank image.
 const image::Bytes& Image();
 void LoadImage(const image::Bytes& bytes);
+// The executable's own image; set by the program's entry point, which is
+// linked with it (the library itself carries no image).
+void SetEmbeddedImage(const image::Bytes& bytes);
 
 // Where a range fault was raised, reported after the instruction offset.
 enum class FaultSite : uint16_t {
