@@ -38,6 +38,7 @@ void RangeFault(FaultSite site) {
 }
 
 Instruction Decode() {
+  platform::StepTaken();
   int ip = gState.InstructionPointer;
   if (ip < 0 || ip > image::kLastInstructionOffset) RangeFault(FaultSite::Decode);
   const uint8_t* bytes = Image().data() + image::kInstructionOffset + static_cast<size_t>(ip);

@@ -215,9 +215,12 @@ uint32_t HeapUsedBytes();
 // Called once on every way out, before the dump and the terminal restore.
 void SetExitHook(void (*hook)());
 // Checks for a pending Ctrl-C or termination signal and ends the run if
-// there is one. Every DOS call and key read does this; the interpreter
-// also calls it once per instruction.
+// there is one. Every DOS call and key read does this.
 void PollBreak();
+// Called once for every instruction the engine decodes: polls for a break
+// and ends the run with status 4 when --max-steps instructions have been
+// decoded.
+void StepTaken();
 
 // ---------------------------------------------------------------------------
 // Start-up of the host layer
@@ -230,11 +233,17 @@ void StartHost(int argc, char** argv);
 // the command line, without the program name). Returns an error text, empty
 // on success, instead of ending the process.
 std::string StartHostForTest(const std::vector<std::string>& options);
+// The bytes of the --image file, read and checked (18,140 bytes) by
+// StartHost; nullptr when the option was not given.
+const std::vector<uint8_t>* HostImageBytes();
 // Milliseconds of delays asked for in headless mode.
 uint64_t SleptMs();
 bool IsHeadless();
 
-// Code page 437 byte -> Unicode code point (00h and 20h as a blank).
+// Code page 437 byte -> Unicode code point (00h and 20h as a blank, FFh as
+// U+00A0), and back (-1 when the code page has no such character; U+0020
+// gives 20h).
 char32_t Cp437ToUnicode(uint8_t ch);
+int Cp437FromUnicode(char32_t codePoint);
 
 }  // namespace platform

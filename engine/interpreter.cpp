@@ -1,0 +1,80 @@
+#include "engine/interpreter.h"
+
+#include <array>
+#include <string_view>
+
+#include "actions/activity_log.h"
+#include "console/screen.h"
+#include "engine/dispatch.h"
+#include "engine/script.h"
+#include "platform/platform.h"
+
+namespace {
+
+// The banner texts are stored with every character offset by an amount of
+// their own, and written with the offset undone.
+template <size_t N>
+struct StoredText {
+  std::array<uint8_t, N> bytes;
+  uint8_t offset;
+};
+
+template <size_t N>
+constexpr StoredText<N - 1> Store(const char (&text)[N], uint8_t offset) {
+  StoredText<N - 1> stored{{}, offset};
+  for (size_t i = 0; i + 1 < N; ++i) stored.bytes[i] = static_cast<uint8_t>(text[i] + offset);
+  return stored;
+}
+
+constexpr auto kBanner1 = Store("Script INSTALL 1.0", 3);
+constexpr auto kBanner2 = Store("Text-mode install", 5);
+constexpr auto kBanner3 = Store("Any key to begin", 7);
+static_assert(kBanner1.bytes.size() == 18 && kBanner2.bytes.size() == 17 && kBanner3.bytes.size() == 16);
+
+template <size_t N>
+void WriteStored(const StoredText<N>& stored) {
+  for (uint8_t ch : stored.bytes) platform::WriteChar(static_cast<uint8_t>(ch - stored.offset));
+}
+
+}  // namespace
+
+void ShowBanner() {
+  using namespace colour;
+  platform::WriteLine();
+  SetColours(Black, LightGrey);
+  platform::WriteText(" ");
+  WriteStored(kBanner1);
+  SetColours(LightGrey, Black);
+  platform::WriteText("   ");
+  platform::WriteLine();
+
+  SetColours(Black, LightGrey);
+  platform::WriteText(" ");
+  WriteStored(kBanner2);
+  platform::WriteText(" ");
+  SetColours(LightGrey, Black);
+  platform::WriteLine();
+
+  SetColours(Black, LightGrey);
+  platform::WriteText("  ");
+  WriteStored(kBanner3);
+  platform::WriteText(" ");
+  SetColours(LightGrey, Black);
+  platform::WriteLine();
+
+  platform::ReadKey();  // any key; LastKey stays as it is
+}
+
+void RunScript() {
+  ShowBanner();
+  InterpreterState& s = Interp();
+  s.InstructionPointer = 0;
+  s.EndRequested = false;
+  s.DesktopShown = false;
+  while (s.InstructionPointer <= image::kLastInstructionOffset && !s.EndRequested) {
+    Instruction in = Decode();
+    if (OpcodeHandler handler = HandlerFor(in.opcode)) handler();
+    s.InstructionPointer = static_cast<int16_t>(s.InstructionPointer + 4);
+  }
+  CloseActivityLog();
+}

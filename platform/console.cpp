@@ -1,0 +1,205 @@
+// The console and BIOS video services over the one screen memory. The
+// backend only shows what is here; every rule of cursor movement, wrapping
+// and scrolling lives in this file.
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include "platform/host.h"
+#include "platform/platform.h"
+
+namespace platform {
+namespace {
+
+ConsoleState gConsole;
+
+constexpr int kRowBytes = kScreenColumns * 2;
+
+// The terminal shows console output as it happens, but not more often than
+// this; key reads, delays and the end of the run always show the screen.
+constexpr auto kPresentInterval = std::chrono::milliseconds(30);
+std::chrono::steady_clock::time_point gLastPresent;
+
+void PresentSoon() {
+  auto now = std::chrono::steady_clock::now();
+  if (now - gLastPresent < kPresentInterval) return;
+  gLastPresent = now;
+  CurrentBackend().Present();
+}
+
+void ScrollUp() {
+  auto& cells = gConsole.cells;
+  std::memmove(cells.data(), cells.data() + kRowBytes, static_cast<size_t>(kRowBytes * (kScreenRows - 1)));
+  uint8_t* last = cells.data() + kRowBytes * (kScreenRows - 1);
+  for (int i = 0; i < kScreenColumns; ++i) {
+    last[i * 2] = ' ';
+    last[i * 2 + 1] = gConsole.attribute;
+  }
+}
+
+void LineFeed() {
+  if (++gConsole.cursorY > kScreenRows) {
+    ScrollUp();
+    gConsole.cursorY = kScreenRows;
+  }
+}
+
+void PutChar(uint8_t ch) {
+  switch (ch) {
+    case 7:
+      Sound(800);
+      NoSound();
+      return;
+    case 8:
+      if (gConsole.cursorX > 1) --gConsole.cursorX;
+      return;
+    case 10:
+      LineFeed();
+      return;
+    case 13:
+      gConsole.cursorX = 1;
+      return;
+    default: break;
+  }
+  size_t at = static_cast<size_t>((gConsole.cursorY - 1) * kRowBytes + (gConsole.cursorX - 1) * 2);
+  gConsole.cells[at] = ch;
+  gConsole.cells[at + 1] = gConsole.attribute;
+  if (++gConsole.cursorX > kScreenColumns) {
+    gConsole.cursorX = 1;
+    LineFeed();
+  }
+}
+
+bool OnScreen(int column, int row) {
+  return column >= 1 && column <= kScreenColumns && row >= 1 && row <= kScreenRows;
+}
+
+}  // namespace
+
+ConsoleState& Console() { return gConsole; }
+
+void ResetConsole() {
+  gConsole = ConsoleState{};
+  for (size_t i = 0; i < gConsole.cells.size(); i += 2) {
+    gConsole.cells[i] = ' ';
+    gConsole.cells[i + 1] = 0x07;
+  }
+}
+
+uint8_t* VideoMemory(uint16_t segment) {
+  if (segment != kColourSegment && segment != kMonoSegment) return nullptr;
+  return gConsole.cells.data();
+}
+
+void GotoXY(int column, int row) {
+  if (!OnScreen(column, row)) return;
+  gConsole.cursorX = column;
+  gConsole.cursorY = row;
+}
+
+int WhereX() { return gConsole.cursorX; }
+int WhereY() { return gConsole.cursorY; }
+void SetTextAttr(uint8_t attribute) { gConsole.attribute = attribute; }
+uint8_t TextAttr() { return gConsole.attribute; }
+
+void WriteChar(uint8_t ch) {
+  PutChar(ch);
+  PresentSoon();
+}
+
+void WriteText(std::string_view bytes) {
+  for (char ch : bytes) PutChar(static_cast<uint8_t>(ch));
+  PresentSoon();
+}
+
+void WriteLine(std::string_view bytes) {
+  for (char ch : bytes) PutChar(static_cast<uint8_t>(ch));
+  PutChar(13);
+  PutChar(10);
+  PresentSoon();
+}
+
+void ClearScreen() {
+  for (size_t i = 0; i < gConsole.cells.size(); i += 2) {
+    gConsole.cells[i] = ' ';
+    gConsole.cells[i + 1] = gConsole.attribute;
+  }
+  gConsole.cursorX = 1;
+  gConsole.cursorY = 1;
+  PresentSoon();
+}
+
+void Delay(uint16_t ms) {
+  PollBreak();
+  CurrentBackend().Present();
+  gLastPresent = std::chrono::steady_clock::now();
+  CurrentBackend().Delay(ms);
+  PollBreak();
+}
+
+void Sound(uint16_t hz) {
+  if (hz <= 18) return;
+  CurrentBackend().Tone(hz);
+}
+
+void NoSound() { CurrentBackend().Tone(0); }
+
+void BiosSetCursorShape(uint8_t startLine, uint8_t endLine) {
+  gConsole.shapeStart = startLine;
+  gConsole.shapeEnd = endLine;
+}
+
+void BiosSetCursorPosition(uint8_t page, uint8_t row, uint8_t column) {
+  if (page != 0) return;
+  GotoXY(column + 1, row + 1);
+}
+
+void BiosGetCursorShape(uint8_t& startLine, uint8_t& endLine) {
+  startLine = gConsole.shapeStart;
+  endLine = gConsole.shapeEnd;
+}
+
+void BiosReadCell(uint8_t page, uint8_t& character, uint8_t& attribute) {
+  (void)page;
+  size_t at = static_cast<size_t>((gConsole.cursorY - 1) * kRowBytes + (gConsole.cursorX - 1) * 2);
+  character = gConsole.cells[at];
+  attribute = gConsole.cells[at + 1];
+}
+
+void BiosWriteCell(uint8_t page, uint8_t character, uint8_t attribute, uint16_t count) {
+  if (page != 0) return;
+  size_t at = static_cast<size_t>((gConsole.cursorY - 1) * kRowBytes + (gConsole.cursorX - 1) * 2);
+  for (uint16_t i = 0; i < count && at + 1 < gConsole.cells.size(); ++i, at += 2) {
+    gConsole.cells[at] = character;
+    gConsole.cells[at + 1] = attribute;
+  }
+  PresentSoon();
+}
+
+void BiosGetVideoMode(uint8_t& mode, uint8_t& activePage) {
+  mode = Host().videoMode;
+  activePage = 0;
+}
+
+uint8_t BiosVideoModeByte() { return Host().videoMode; }
+
+uint8_t ReadKey() {
+  HostOptions& host = Host();
+  for (;;) {
+    PollBreak();
+    int key;
+    if (!host.fedKeys.empty()) {
+      key = host.fedKeys.front();
+      host.fedKeys.pop_front();
+    } else {
+      CurrentBackend().Present();
+      gLastPresent = std::chrono::steady_clock::now();
+      key = CurrentBackend().ReadKeyByte();
+      if (key == -1) EndProcess(3);  // headless, fed keys used up
+    }
+    if (key == kFedCtrlC) EndProcess(255);
+    if (key >= 0 && key <= 255) return static_cast<uint8_t>(key);
+  }
+}
+
+}  // namespace platform

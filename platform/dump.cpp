@@ -1,0 +1,52 @@
+// The screen dump written by --dump when the run ends.
+#include <cstdio>
+#include <string>
+
+#include "platform/host.h"
+#include "platform/platform.h"
+
+namespace platform {
+namespace {
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+}  // namespace
+
+std::string FormatDump(int exitStatus) {
+  const ConsoleState& console = Console();
+  std::string out;
+  out.reserve(8000);
+  for (int row = 0; row < kScreenRows; ++row) {
+    for (int column = 0; column < kScreenColumns; ++column)
+      AppendUtf8(out, Cp437ToUnicode(console.cells[static_cast<size_t>((row * kScreenColumns + column) * 2)]));
+    out += '\n';
+  }
+  out += "--\n";
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (int row = 0; row < kScreenRows; ++row) {
+    for (int column = 0; column < kScreenColumns; ++column) {
+      uint8_t attribute = console.cells[static_cast<size_t>((row * kScreenColumns + column) * 2 + 1)];
+      out += kHex[attribute >> 4];
+      out += kHex[attribute & 15];
+    }
+    out += '\n';
+  }
+  out += "cursor " + std::to_string(console.cursorX) + " " + std::to_string(console.cursorY) +
+         (console.CursorHidden() ? " hidden\n" : " shown\n");
+  out += "slept " + std::to_string(console.sleptMs) + "\n";
+  out += "exit " + std::to_string(exitStatus) + "\n";
+  return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,352 @@
+// Start-up and every way out of the host layer: the host options, the
+// backend choice, signals, the exit path with dump and terminal restore,
+// and the run-time error stop.
+#include "platform/host.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cctype>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "platform/platform.h"
+
+namespace platform {
+namespace {
+
+HostOptions gHost;
+std::unique_ptr<Backend> gBackend;
+std::vector<uint8_t> gImageBytes;
+bool gHasImage = false;
+void (*gExitHook)() = nullptr;
+bool gEnding = false;
+uint64_t gStepsTaken = 0;
+std::string gFinalMessage;  // printed to standard error once the terminal is back
+
+std::atomic<int> gPendingSignal{0};
+
+extern "C" void OnSignal(int signo) { gPendingSignal.store(signo); }
+
+void InstallSignalHandlers() {
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a blocking key read returns at once
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+constexpr std::string_view kUsage =
+    "Usage: INSTALL [host options] [--] [DOS parameters ...]\n"
+    "Runs the installation script embedded in this program on an 80 x 25 text screen.\n"
+    "\n"
+    "Host options:\n"
+    "  --drive X=DIR        DOS drive X: is the host directory DIR (repeatable;\n"
+    "                       default: C: is the current directory)\n"
+    "  --cwd X:\\PATH        current drive and directory at start\n"
+    "  --label X=LABEL      volume label of drive X: (up to 11 characters)\n"
+    "  --free X=BYTES       free space that drive X: reports\n"
+    "  --dos-version M.N    DOS version reported (default 6.22)\n"
+    "  --video-mode N       BIOS video mode byte (7 = monochrome; default 3)\n"
+    "  --device NAME=PATH   where LPT1..LPT3, COM1, COM2 write (a host file, appended)\n"
+    "  --image FILE         run this 18,140-byte script image instead of the embedded one\n"
+    "  --keys TEXT          keystrokes to feed first, e.g. 'C:\\GAME<Enter><Esc>' (repeatable)\n"
+    "  --keys-file FILE     the same, read from a file (newlines ignored)\n"
+    "  --headless           no terminal: the screen lives in memory, keys only from --keys\n"
+    "                       (on when standard input or output is not a terminal)\n"
+    "  --max-steps N        end with status 4 after N instructions\n"
+    "  --dump FILE          write the final screen to FILE when the program ends\n"
+    "  --help, --version    print this or the version and exit\n"
+    "\n"
+    "Key names: <Enter> <Esc> <Tab> <BS> <Up> <Down> <Left> <Right> <Home> <End> <Ins>\n"
+    "<Del> <PgUp> <PgDn> <F1>..<F12> <C-c> <lt> <0xHH>.\n"
+    "Exit status: 0 normal end or quit, 2 bad host options, 3 fed keys used up (headless),\n"
+    "4 --max-steps reached, 5 warm restart asked, 6 cold restart asked, 201/202/203\n"
+    "run-time errors, 255 Ctrl-C, 129/143 hang-up/termination signal.\n";
+
+constexpr std::string_view kVersion = "INSTALL script engine 1.0\n";
+
+int DriveIndex(std::string_view value, std::string& error, std::string_view option) {
+  if (value.size() < 2 || value[1] != '=' || !std::isalpha(static_cast<unsigned char>(value[0]))) {
+    error = std::string(option) + " wants X=VALUE with a drive letter X";
+    return -1;
+  }
+  return std::toupper(static_cast<unsigned char>(value[0])) - 'A';
+}
+
+bool ParseUnsigned(std::string_view text, uint64_t limit, uint64_t& value) {
+  if (text.empty() || text.size() > 19) return false;
+  value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+  }
+  return value <= limit;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& contents) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  contents.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+const std::map<std::string, int> kOptionArity = {
+    {"--drive", 1}, {"--cwd", 1},   {"--label", 1},     {"--free", 1},     {"--dos-version", 1},
+    {"--video-mode", 1}, {"--device", 1}, {"--image", 1}, {"--keys", 1}, {"--keys-file", 1},
+    {"--headless", 0}, {"--max-steps", 1}, {"--dump", 1}, {"--help", 0}, {"--version", 0},
+};
+
+std::string ApplyOption(const std::string& name, const std::string& value, HostOptions& o,
+                        std::string& action) {
+  std::string error;
+  if (name == "--drive") {
+    int d = DriveIndex(value, error, name);
+    if (d < 0) return error;
+    if (value.size() < 3) return "--drive " + value + ": no directory given";
+    o.driveDirs[static_cast<size_t>(d)] = std::filesystem::absolute(value.substr(2)).lexically_normal().string();
+  } else if (name == "--cwd") {
+    o.cwd = value;
+  } else if (name == "--label") {
+    int d = DriveIndex(value, error, name);
+    if (d < 0) return error;
+    if (value.size() - 2 > 11) return "--label " + value + ": a label has at most 11 characters";
+    o.labels[static_cast<size_t>(d)] = value.substr(2);
+  } else if (name == "--free") {
+    int d = DriveIndex(value, error, name);
+    uint64_t bytes = 0;
+    if (d < 0) return error;
+    if (!ParseUnsigned(value.substr(2), UINT64_MAX / 10, bytes)) return "--free " + value + ": not a byte count";
+    o.freeBytes[static_cast<size_t>(d)] = static_cast<int64_t>(bytes);
+  } else if (name == "--dos-version") {
+    size_t dot = value.find('.');
+    uint64_t major = 0, minor = 0;
+    if (dot == std::string::npos || !ParseUnsigned(value.substr(0, dot), 255, major) ||
+        !ParseUnsigned(value.substr(dot + 1), 255, minor))
+      return "--dos-version " + value + ": wants M.N, such as 6.22";
+    o.dosMajor = static_cast<uint8_t>(major);
+    o.dosMinor = static_cast<uint8_t>(minor);
+  } else if (name == "--video-mode") {
+    uint64_t mode = 0;
+    if (!ParseUnsigned(value, 255, mode)) return "--video-mode " + value + ": wants 0..255";
+    o.videoMode = static_cast<uint8_t>(mode);
+  } else if (name == "--device") {
+    size_t eq = value.find('=');
+    std::string device = value.substr(0, eq);
+    for (char& c : device) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (eq == std::string::npos || eq + 1 >= value.size() ||
+        (device != "LPT1" && device != "LPT2" && device != "LPT3" && device != "COM1" && device != "COM2"))
+      return "--device " + value + ": wants NAME=PATH with NAME one of LPT1 LPT2 LPT3 COM1 COM2";
+    o.devices[device] = std::filesystem::absolute(value.substr(eq + 1)).string();
+  } else if (name == "--image") {
+    o.imagePath = value;
+  } else if (name == "--keys") {
+    return ParseKeyNotation(value, o.fedKeys);
+  } else if (name == "--keys-file") {
+    std::string text;
+    if (!ReadWholeFile(value, text)) return "--keys-file " + value + ": cannot read it";
+    std::erase(text, '\n');
+    std::erase(text, '\r');
+    return ParseKeyNotation(text, o.fedKeys);
+  } else if (name == "--headless") {
+    o.headless = true;
+  } else if (name == "--max-steps") {
+    uint64_t steps = 0;
+    if (!ParseUnsigned(value, UINT64_MAX / 10, steps)) return "--max-steps " + value + ": not a number";
+    o.maxSteps = steps;
+  } else if (name == "--dump") {
+    o.dumpPath = value;
+  } else if (name == "--help") {
+    action = "help";
+  } else if (name == "--version") {
+    action = "version";
+  }
+  return {};
+}
+
+// Reads and checks the --image file.
+std::string LoadImageFile(const std::string& path) {
+  std::string contents;
+  if (!ReadWholeFile(path, contents)) return "--image " + path + ": cannot read it";
+  if (contents.size() != 18140)
+    return "--image " + path + ": not a script image (" + std::to_string(contents.size()) +
+           " bytes, an image has 18140)";
+  gImageBytes.assign(contents.begin(), contents.end());
+  gHasImage = true;
+  return {};
+}
+
+// Everything but the backend: options, image, drives.
+std::string PrepareHost(const std::vector<std::string>& args, std::string& action) {
+  gHost = HostOptions{};
+  gImageBytes.clear();
+  gHasImage = false;
+  gExitHook = nullptr;
+  gEnding = false;
+  gStepsTaken = 0;
+  gFinalMessage.clear();
+  std::string error = ParseHostOptions(args, gHost, action);
+  if (!error.empty() || !action.empty()) return error;
+  if (!gHost.imagePath.empty()) {
+    error = LoadImageFile(gHost.imagePath);
+    if (!error.empty()) return error;
+  }
+  ResetConsole();
+  return StartDos();
+}
+
+[[noreturn]] void FinishProcess(int exitStatus) {
+  if (gBackend) gBackend->Restore();
+  if (!gFinalMessage.empty()) std::fputs(gFinalMessage.c_str(), stderr);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(exitStatus);
+}
+
+}  // namespace
+
+HostOptions& Host() { return gHost; }
+
+Backend& CurrentBackend() {
+  if (!gBackend) gBackend = MakeHeadlessBackend();
+  return *gBackend;
+}
+
+void SetBackend(std::unique_ptr<Backend> backend) { gBackend = std::move(backend); }
+
+std::string ParseHostOptions(const std::vector<std::string>& args, HostOptions& options,
+                             std::string& action) {
+  size_t i = 0;
+  for (; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--") {
+      ++i;
+      break;
+    }
+    if (arg.rfind("--", 0) != 0) break;  // the DOS command line starts here
+    std::string name = arg, value;
+    bool inlineValue = false;
+    if (size_t eq = arg.find('='); eq != std::string::npos) {
+      name = arg.substr(0, eq);
+      value = arg.substr(eq + 1);
+      inlineValue = true;
+    }
+    auto known = kOptionArity.find(name);
+    if (known == kOptionArity.end()) return "unknown option " + name + " (see --help)";
+    if (known->second == 0 && inlineValue) return name + " takes no value";
+    if (known->second == 1 && !inlineValue) {
+      if (i + 1 >= args.size()) return name + " wants a value (see --help)";
+      value = args[++i];
+    }
+    std::string error = ApplyOption(name, value, options, action);
+    if (!error.empty()) return error;
+  }
+  for (; i < args.size(); ++i) options.dosParams.push_back(args[i]);
+  bool anyDrive = false;
+  for (const std::string& dir : options.driveDirs) anyDrive = anyDrive || !dir.empty();
+  if (!anyDrive) options.driveDirs[2] = std::filesystem::current_path().string();
+  return {};
+}
+
+void StartHost(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string action;
+  std::string error = PrepareHost(args, action);
+  if (action == "help") {
+    std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
+    std::exit(0);
+  }
+  if (action == "version") {
+    std::fwrite(kVersion.data(), 1, kVersion.size(), stdout);
+    std::exit(0);
+  }
+  if (!error.empty()) {
+    std::fprintf(stderr, "INSTALL: %s\n", error.c_str());
+    std::exit(2);
+  }
+  if (!gHost.headless && (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))) gHost.headless = true;
+  if (gHost.headless) {
+    gBackend = MakeHeadlessBackend();
+  } else {
+    std::string reason;
+    gBackend = MakeTerminalBackend(reason);
+    if (!gBackend) {
+      std::fprintf(stderr, "INSTALL: cannot use this terminal: %s (--headless runs without one)\n",
+                   reason.c_str());
+      std::exit(2);
+    }
+  }
+  InstallSignalHandlers();
+}
+
+std::string StartHostForTest(const std::vector<std::string>& options) {
+  std::string action;
+  std::string error = PrepareHost(options, action);
+  gHost.headless = true;
+  gBackend = MakeHeadlessBackend();
+  return error;
+}
+
+const std::vector<uint8_t>* HostImageBytes() { return gHasImage ? &gImageBytes : nullptr; }
+uint64_t SleptMs() { return Console().sleptMs; }
+bool IsHeadless() { return gHost.headless; }
+
+int ParamCount() { return static_cast<int>(gHost.dosParams.size()); }
+
+std::string ParamStr(int index) {
+  if (index < 1 || index > ParamCount()) return {};
+  return gHost.dosParams[static_cast<size_t>(index - 1)];
+}
+
+void SetExitHook(void (*hook)()) { gExitHook = hook; }
+
+void EndProcess(int exitStatus) {
+  if (gEnding) FinishProcess(exitStatus);
+  gEnding = true;
+  if (gExitHook) gExitHook();
+  if (gBackend) gBackend->Present();
+  if (!gHost.dumpPath.empty()) {
+    std::ofstream dump(gHost.dumpPath, std::ios::binary | std::ios::trunc);
+    dump << FormatDump(exitStatus);
+  }
+  FinishProcess(exitStatus);
+}
+
+void RunError(int errorNumber, uint32_t location) {
+  char text[64];
+  std::snprintf(text, sizeof text, "Runtime error %d at %04X:%04X.", errorNumber,
+                static_cast<unsigned>(location >> 16), static_cast<unsigned>(location & 0xFFFF));
+  WriteLine(text);
+  gFinalMessage = std::string("INSTALL: ") + text + "\n";
+  EndProcess(errorNumber);
+}
+
+void PollBreak() {
+  int signo = gPendingSignal.load();
+  if (signo == 0 || gEnding) return;
+  gPendingSignal.store(0);
+  EndProcess(signo == SIGINT ? 255 : 128 + signo);
+}
+
+void StepTaken() {
+  PollBreak();
+  ++gStepsTaken;
+  if (gHost.maxSteps && gStepsTaken > *gHost.maxSteps) EndProcess(4);
+}
+
+void BiosRestart(uint16_t resetFlag) {
+  bool warm = resetFlag == 0x1234;
+  gFinalMessage = std::string("INSTALL: the script asked for a ") + (warm ? "warm" : "cold") +
+                  " restart of the machine; the host is not restarted.\n";
+  EndProcess(warm ? 5 : 6);
+}
+
+}  // namespace platform
