@@ -78,6 +78,13 @@ std::unique_ptr<Backend> MakeHeadlessBackend();
 // Returns nullptr (and a reason) when the terminal cannot be used.
 std::unique_ptr<Backend> MakeTerminalBackend(std::string& reason);
 
+// Around a program that DosExec runs: the first hands the terminal to the
+// child (normal terminal modes, cursor shown, output flushed), the second
+// takes it back and shows the whole screen memory again, since the child
+// may have written anywhere. Headless, both do nothing that can be seen.
+void SuspendConsoleForChild();
+void ResumeConsoleAfterChild();
+
 // Called by the DOS layer when the host options are in place: checks the
 // drive directories and sets the current drive and directory. Returns an
 // error message or empty.

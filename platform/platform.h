@@ -155,6 +155,7 @@ struct SearchRec {
   // Search state owned by the DOS layer.
   std::vector<std::string> pending;
   std::string hostDirectory;
+  int searchDrive = 0;
   uint8_t searchAttribute = 0;
 };
 // No match gives status 18 (no more files) or the path's own error.

@@ -1,0 +1,45 @@
+#include "platform/dos_device.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+
+#include "platform/dos_errors.h"
+#include "platform/dos_names.h"
+#include "platform/host.h"
+
+namespace platform {
+namespace {
+
+constexpr std::string_view kDeviceNames[] = {"LPT1", "LPT2", "LPT3", "COM1", "COM2"};
+
+}  // namespace
+
+std::string DeviceNameOf(std::string_view path) {
+  size_t cut = path.find_last_of("\\/:");
+  if (cut != std::string_view::npos && path[cut] == ':' && cut + 1 == path.size()) {
+    path.remove_suffix(1);  // "LPT1:" or "C:\LPT1:"
+    cut = path.find_last_of("\\/:");
+  }
+  std::string_view name = cut == std::string_view::npos ? path : path.substr(cut + 1);
+  std::string base = UpperAscii(name.substr(0, name.find('.')));
+  for (std::string_view device : kDeviceNames)
+    if (base == device) return base;
+  return {};
+}
+
+Status OpenDevice(const std::string& device, DosFile& file) {
+  file = DosFile{};
+  auto target = Host().devices.find(device);
+  if (target == Host().devices.end() || target->second.empty()) return kWriteFault;
+  int fd;
+  do {
+    fd = ::open(target->second.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return kWriteFault;
+  file.fd = fd;
+  file.isDevice = true;
+  return kOk;
+}
+
+}  // namespace platform

@@ -1,0 +1,77 @@
+// Directories and drives: make and change directory, the current drive and
+// each drive's current directory.
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "platform/dos_errors.h"
+#include "platform/dos_names.h"
+#include "platform/dos_path.h"
+#include "platform/dos_state.h"
+
+namespace platform {
+namespace {
+
+constexpr size_t kCurrentDirectoryLimit = 60;
+
+// path.dirs plus the leaf as one more directory: the directory a path names.
+Status DirectoryNames(const DosPath& path, std::vector<std::string>& names) {
+  names = path.dirs;
+  if (path.leaf.empty()) return kOk;
+  std::string form = DosNameForm(path.leaf);
+  if (form.empty()) return kPathNotFound;
+  names.push_back(form);
+  return kOk;
+}
+
+}  // namespace
+
+Status DosMakeDirectory(std::string_view path) {
+  PollBreak();
+  DosPath dosPath;
+  HostEntry entry;
+  Status status = ResolveEntry(path, dosPath, entry);
+  if (status != kOk) return status;
+  if (entry.hostPath.empty()) return kPathNotFound;
+  if (entry.kind != EntryKind::kMissing) return kAccessDenied;
+  if (::mkdir(entry.hostPath.c_str(), 0777) != 0) return StatusFromErrno(errno, IoDirection::kWrite);
+  return kOk;
+}
+
+Status DosChangeDirectory(std::string_view path) {
+  PollBreak();
+  DosPath dosPath;
+  Status status = ParseDosPath(path, dosPath);
+  if (status != kOk) return status;
+  if (path.empty()) return kPathNotFound;
+  DosPath target = dosPath;
+  status = DirectoryNames(dosPath, target.dirs);
+  std::string hostDirectory;
+  if (status == kOk) status = ResolveDirectory(target, hostDirectory);
+  if (status != kOk) return status;
+  Dos().drives[dosPath.drive].current = target.dirs;
+  return kOk;
+}
+
+void DosSelectDrive(uint8_t drive) {
+  PollBreak();
+  if (drive < 26 && Dos().drives[drive].Mapped()) Dos().currentDrive = drive;
+}
+
+uint8_t DosCurrentDrive() {
+  PollBreak();
+  return Dos().currentDrive;
+}
+
+Status DosGetCurrentDirectory(uint8_t drive, std::string& path) {
+  PollBreak();
+  int index = MappedDriveFromDosNumber(drive);
+  if (index < 0) return kInvalidDrive;
+  path = std::string(1, static_cast<char>('A' + index)) + ":\\";
+  const std::vector<std::string>& names = Dos().drives[index].current;
+  for (size_t i = 0; i < names.size(); ++i) path += (i == 0 ? "" : "\\") + names[i];
+  if (path.size() > kCurrentDirectoryLimit) path.resize(kCurrentDirectoryLimit);
+  return kOk;
+}
+
+}  // namespace platform

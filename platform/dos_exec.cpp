@@ -1,0 +1,148 @@
+// Load and execute: the mapped host file runs directly, without a shell,
+// with the command tail split at blanks as its arguments; the DOS layer
+// waits for it. The host environment is the DOS environment.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+
+#include "platform/dos_device.h"
+#include "platform/dos_errors.h"
+#include "platform/dos_path.h"
+#include "platform/host.h"
+
+namespace platform {
+namespace {
+
+constexpr int kChildSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE};
+
+std::vector<std::string> SplitAtBlanks(std::string_view tail) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < tail.size()) {
+    while (i < tail.size() && (tail[i] == ' ' || tail[i] == '\t')) ++i;
+    size_t start = i;
+    while (i < tail.size() && tail[i] != ' ' && tail[i] != '\t') ++i;
+    if (i > start) words.emplace_back(tail.substr(start, i - start));
+  }
+  return words;
+}
+
+// A program that is not there is 2 or 3, and so is one on a drive that does
+// not exist: the caller offers to retry, for a disk still to be inserted.
+Status FindProgram(std::string_view programPath, std::string& hostPath) {
+  if (!DeviceNameOf(programPath).empty()) return kAccessDenied;
+  DosPath path;
+  HostEntry entry;
+  Status status = ResolveEntry(programPath, path, entry);
+  if (status == kInvalidDrive) return kPathNotFound;
+  if (status != kOk) return status;
+  if (entry.kind == EntryKind::kMissing) return kFileNotFound;
+  if (entry.kind != EntryKind::kFile || ::access(entry.hostPath.c_str(), X_OK) != 0) return kAccessDenied;
+  hostPath = entry.hostPath;
+  return kOk;
+}
+
+// The child starts in the host directory of the current DOS directory, as
+// a DOS program would.
+std::string CurrentHostDirectory() {
+  DosPath path;
+  std::string directory;
+  if (ParseDosPath("", path) == kOk && ResolveDirectory(path, directory) == kOk) return directory;
+  return {};
+}
+
+// Only async-signal-safe calls between fork and exec.
+[[noreturn]] void RunChild(const char* hostPath, char* const* argv, const char* directory,
+                           int errorPipe) {
+  for (int signo : kChildSignals) std::signal(signo, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  if (directory[0] != '\0' && ::chdir(directory) != 0) {
+    // The program still runs, from wherever the engine was started.
+  }
+  ::execv(hostPath, argv);
+  int error = errno;
+  ssize_t ignored = ::write(errorPipe, &error, sizeof error);
+  (void)ignored;
+  ::_exit(127);
+}
+
+// The exec's own error, sent by the child through the pipe; 0 when it
+// started.
+int AwaitStart(int errorPipe) {
+  int error = 0;
+  ssize_t got;
+  do {
+    got = ::read(errorPipe, &error, sizeof error);
+  } while (got < 0 && errno == EINTR);
+  return got == static_cast<ssize_t>(sizeof error) ? error : 0;
+}
+
+void AwaitEnd(pid_t child) {
+  int waitStatus = 0;
+  while (::waitpid(child, &waitStatus, 0) < 0 && errno == EINTR) {
+  }
+}
+
+// Ctrl-C while the child runs belongs to the child, as the engine's break
+// handling is handed back to the system for the run.
+struct ParentSignalsIgnored {
+  struct sigaction savedInt {};
+  struct sigaction savedQuit {};
+  ParentSignalsIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &savedInt);
+    sigaction(SIGQUIT, &ignore, &savedQuit);
+  }
+  ~ParentSignalsIgnored() {
+    sigaction(SIGINT, &savedInt, nullptr);
+    sigaction(SIGQUIT, &savedQuit, nullptr);
+  }
+};
+
+Status RunAndWait(const std::string& hostPath, const std::vector<std::string>& words) {
+  std::vector<std::string> args{hostPath};
+  args.insert(args.end(), words.begin(), words.end());
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  std::string directory = CurrentHostDirectory();
+  int errorPipe[2];
+  if (::pipe2(errorPipe, O_CLOEXEC) != 0) return kNotEnoughMemory;
+  ParentSignalsIgnored ignored;
+  SuspendConsoleForChild();
+  pid_t child = ::fork();
+  if (child == 0) RunChild(hostPath.c_str(), argv.data(), directory.c_str(), errorPipe[1]);
+  ::close(errorPipe[1]);
+  int error = child > 0 ? AwaitStart(errorPipe[0]) : 0;
+  ::close(errorPipe[0]);
+  if (child > 0) AwaitEnd(child);
+  ResumeConsoleAfterChild();
+  if (child < 0) return kNotEnoughMemory;
+  return error == 0 ? kOk : StatusFromErrno(error, IoDirection::kRead);
+}
+
+}  // namespace
+
+Status DosExec(std::string_view programPath, std::string_view commandTail) {
+  PollBreak();
+  std::string hostPath;
+  Status status = FindProgram(programPath, hostPath);
+  if (status != kOk) return status;
+  return RunAndWait(hostPath, SplitAtBlanks(commandTail));
+}
+
+std::string DosGetEnv(std::string_view name) {
+  PollBreak();
+  const char* value = std::getenv(std::string(name).c_str());
+  return value == nullptr ? std::string() : std::string(value);
+}
+
+}  // namespace platform

@@ -1,0 +1,158 @@
+// File handles: open, create, block read and write, close, delete, and the
+// date and time stamp of an open file.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/dos_device.h"
+#include "platform/dos_errors.h"
+#include "platform/dos_path.h"
+#include "platform/dos_stamp.h"
+
+namespace platform {
+namespace {
+
+int OpenRetrying(const std::string& hostPath, int flags) {
+  int fd;
+  do {
+    fd = ::open(hostPath.c_str(), flags | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// DOS refuses to replace or delete a read-only file, whoever runs it; the
+// host would let its superuser through.
+bool ReadOnlyOnHost(const std::string& hostPath) {
+  struct stat info{};
+  return ::stat(hostPath.c_str(), &info) == 0 && (info.st_mode & S_IWUSR) == 0;
+}
+
+Status StatusForExisting(EntryKind kind) {
+  if (kind == EntryKind::kMissing) return kFileNotFound;
+  return kind == EntryKind::kFile ? kOk : kAccessDenied;
+}
+
+}  // namespace
+
+Status DosOpenRead(std::string_view path, DosFile& file) {
+  PollBreak();
+  file = DosFile{};
+  if (std::string device = DeviceNameOf(path); !device.empty()) return OpenDevice(device, file);
+  DosPath dosPath;
+  HostEntry entry;
+  Status status = ResolveEntry(path, dosPath, entry);
+  if (status == kOk) status = StatusForExisting(entry.kind);
+  if (status != kOk) return status;
+  int fd = OpenRetrying(entry.hostPath, O_RDONLY);
+  if (fd < 0) return StatusFromErrno(errno, IoDirection::kRead);
+  file.fd = fd;
+  return kOk;
+}
+
+Status DosCreate(std::string_view path, DosFile& file) {
+  PollBreak();
+  file = DosFile{};
+  if (std::string device = DeviceNameOf(path); !device.empty()) return OpenDevice(device, file);
+  DosPath dosPath;
+  HostEntry entry;
+  Status status = ResolveEntry(path, dosPath, entry);
+  if (status != kOk) return status;
+  if (entry.hostPath.empty()) return kPathNotFound;
+  int fd = -1;
+  if (entry.kind == EntryKind::kMissing) {
+    fd = OpenRetrying(entry.hostPath, O_RDWR | O_CREAT | O_EXCL);
+  } else {
+    if (entry.kind != EntryKind::kFile || ReadOnlyOnHost(entry.hostPath)) return kAccessDenied;
+    fd = OpenRetrying(entry.hostPath, O_RDWR | O_TRUNC);
+  }
+  if (fd < 0) return StatusFromErrno(errno, IoDirection::kWrite);
+  file.fd = fd;
+  return kOk;
+}
+
+Status DosRead(DosFile& file, void* buffer, uint16_t count, uint16_t& bytesRead) {
+  PollBreak();
+  bytesRead = 0;
+  if (!file.IsOpen()) return kFileNotOpen;
+  if (file.isDevice) return kOk;  // a printer or port has nothing to read
+  auto* bytes = static_cast<uint8_t*>(buffer);
+  while (bytesRead < count) {
+    ssize_t got = ::read(file.fd, bytes + bytesRead, count - bytesRead);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return StatusFromErrno(errno, IoDirection::kRead);
+    if (got == 0) break;
+    bytesRead = static_cast<uint16_t>(bytesRead + got);
+  }
+  return kOk;
+}
+
+// A write that stops part-way, such as on a full disk, reports the bytes it
+// stored and success, as DOS does; the caller compares the counts.
+Status DosWrite(DosFile& file, const void* buffer, uint16_t count, uint16_t& bytesWritten) {
+  PollBreak();
+  bytesWritten = 0;
+  if (!file.IsOpen()) return kFileNotOpen;
+  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  while (bytesWritten < count) {
+    ssize_t put = ::write(file.fd, bytes + bytesWritten, count - bytesWritten);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      if (bytesWritten > 0) return kOk;
+      if (file.isDevice) return kWriteFault;
+      return put < 0 ? StatusFromErrno(errno, IoDirection::kWrite) : kDiskWriteError;
+    }
+    bytesWritten = static_cast<uint16_t>(bytesWritten + put);
+  }
+  return kOk;
+}
+
+Status DosClose(DosFile& file) {
+  PollBreak();
+  if (!file.IsOpen()) return kFileNotOpen;
+  int result = ::close(file.fd);
+  int error = errno;
+  file = DosFile{};
+  // The descriptor is gone whatever close says; EINTR is not a failure.
+  if (result != 0 && error != EINTR) return StatusFromErrno(error, IoDirection::kWrite);
+  return kOk;
+}
+
+Status DosDelete(std::string_view path) {
+  PollBreak();
+  if (!DeviceNameOf(path).empty()) return kAccessDenied;
+  DosPath dosPath;
+  HostEntry entry;
+  Status status = ResolveEntry(path, dosPath, entry);
+  if (status == kOk) status = StatusForExisting(entry.kind);
+  if (status == kOk && ReadOnlyOnHost(entry.hostPath)) status = kAccessDenied;
+  if (status != kOk) return status;
+  if (::unlink(entry.hostPath.c_str()) != 0) return StatusFromErrno(errno, IoDirection::kWrite);
+  return kOk;
+}
+
+Status DosGetFileTime(DosFile& file, uint32_t& stamp) {
+  PollBreak();
+  stamp = 0;
+  if (!file.IsOpen()) return kFileNotOpen;
+  struct stat info{};
+  if (::fstat(file.fd, &info) != 0) return StatusFromErrno(errno, IoDirection::kRead);
+  stamp = DosStampFromTime(info.st_mtime);
+  return kOk;
+}
+
+Status DosSetFileTime(DosFile& file, uint32_t stamp) {
+  PollBreak();
+  if (!file.IsOpen()) return kFileNotOpen;
+  if (file.isDevice) return kOk;
+  struct timespec times[2];
+  times[0].tv_sec = 0;
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_sec = TimeFromDosStamp(stamp);
+  times[1].tv_nsec = 0;
+  if (::futimens(file.fd, times) != 0) return StatusFromErrno(errno, IoDirection::kWrite);
+  return kOk;
+}
+
+}  // namespace platform

@@ -1,0 +1,81 @@
+// The directory search: find first / find next with DOS wildcards and
+// attribute masks, and the volume label as the root's label entry.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/dos_names.h"
+#include "platform/dos_path.h"
+#include "platform/dos_stamp.h"
+#include "platform/dos_state.h"
+#include "platform/host.h"
+
+namespace platform {
+namespace {
+
+// Entries with these attributes are found only when the mask asks for them;
+// read-only and archive entries are always found.
+constexpr uint8_t kAttrOnlyWhenAsked = kAttrHidden | kAttrSystem | kAttrDirectory;
+
+bool FillFromHost(SearchRec& rec, const std::string& hostName) {
+  HostEntry entry = LookupEntry(rec.searchDrive, rec.hostDirectory, UpperAscii(hostName));
+  struct stat info{};
+  if (entry.kind != EntryKind::kFile && entry.kind != EntryKind::kDirectory) return false;
+  if (::stat(entry.hostPath.c_str(), &info) != 0) return false;
+  uint8_t attribute = kAttrArchive;
+  if (entry.kind == EntryKind::kDirectory) attribute = kAttrDirectory;
+  if ((info.st_mode & S_IWUSR) == 0) attribute |= kAttrReadOnly;
+  if ((attribute & kAttrOnlyWhenAsked & ~rec.searchAttribute) != 0) return false;
+  rec.attribute = attribute;
+  rec.stamp = DosStampFromTime(info.st_mtime);
+  uint64_t size = entry.kind == EntryKind::kFile ? static_cast<uint64_t>(info.st_size) : 0;
+  rec.size = static_cast<uint32_t>(std::min<uint64_t>(size, std::numeric_limits<uint32_t>::max()));
+  rec.name = UpperAscii(hostName);
+  return true;
+}
+
+bool TakeLabel(SearchRec& rec, const DosPath& path, std::string_view pattern) {
+  if ((rec.searchAttribute & kAttrVolumeLabel) == 0 || !path.dirs.empty()) return false;
+  std::string label = VolumeLabelForm(Host().labels[path.drive]);
+  if (label.empty() || !MatchesPattern(pattern, label)) return false;
+  rec.attribute = kAttrVolumeLabel;
+  rec.stamp = 0;
+  rec.size = 0;
+  rec.name = label;
+  return true;
+}
+
+}  // namespace
+
+Status DosFindFirst(std::string_view pattern, uint8_t attributeMask, SearchRec& rec) {
+  PollBreak();
+  rec = SearchRec{};
+  rec.searchAttribute = attributeMask;
+  DosPath path;
+  Status status = ParseDosPath(pattern, path);
+  if (status == kOk) status = ResolveDirectory(path, rec.hostDirectory);
+  if (status != kOk) return status;
+  rec.searchDrive = path.drive;
+  bool labelFound = TakeLabel(rec, path, path.leaf);
+  // A mask of exactly 08h asks for the label and nothing else.
+  if (attributeMask != kAttrVolumeLabel && !path.leaf.empty()) {
+    for (const auto& [form, hostName] : ListDosNames(rec.hostDirectory))
+      if (MatchesPattern(path.leaf, form)) rec.pending.push_back(hostName);
+    std::reverse(rec.pending.begin(), rec.pending.end());
+  }
+  if (labelFound) return kOk;
+  return DosFindNext(rec);
+}
+
+Status DosFindNext(SearchRec& rec) {
+  PollBreak();
+  while (!rec.pending.empty()) {
+    std::string hostName = std::move(rec.pending.back());
+    rec.pending.pop_back();
+    if (FillFromHost(rec, hostName)) return kOk;
+  }
+  return kNoMoreFiles;
+}
+
+}  // namespace platform
