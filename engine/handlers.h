@@ -10,3 +10,30 @@ void OpPause();
 void OpBeep();
 void OpColdRestart();
 void OpWarmRestart();
+
+// engine/screen_ops.cpp: desktop, clear screen, title and status rows, text,
+// key wait, back to desktop, windows, line input.
+void OpDesktop();
+void OpClearScreen();
+void OpTitleLine();
+void OpStatusLine();
+void OpTextAt();
+void OpKeyWait();
+void OpBackToDesktop();
+void OpOpenWindow();
+void OpCloseWindow();
+void OpLineInput();
+
+// engine/variable_ops.cpp: boot drive and user variables.
+void OpBootDrive();
+void OpSetUserVar1();
+void OpSetUserVar2();
+void OpSetUserVar3();
+
+// actions/checks.cpp: required space, free-space check, DOS version.
+void OpRequiredSpace();
+void OpCheckSpace();
+void OpDosVersion();
+
+// console/choice_menu.cpp: the 104 block processor, ChoiceMenu.
+#include "console/choice_menu.h"

@@ -1,0 +1,120 @@
+#include "console/line_editor.h"
+
+#include <algorithm>
+
+#include "console/screen.h"
+#include "engine/script.h"
+#include "platform/platform.h"
+
+namespace {
+
+LineEditorBlock gBlock;
+
+constexpr uint8_t kExtended = 0;
+constexpr uint8_t kBackspace = 8;
+constexpr uint8_t kEnter = 13;
+constexpr uint8_t kEsc = 27;
+constexpr uint8_t kScanHome = 71;
+constexpr uint8_t kScanLeft = 75;
+constexpr uint8_t kScanRight = 77;
+constexpr uint8_t kScanIns = 82;
+constexpr uint8_t kScanDel = 83;
+
+bool Accepted(uint8_t ch) { return ch >= 32 && ch <= 126; }
+
+// One run of the editor. `width` is the field width as the editor uses it:
+// the text (capacity 80) can only ever be padded to 80 cells, and a field
+// needs at least one, so the caller's width is taken within 1..80.
+class Session {
+ public:
+  explicit Session(LineEditorBlock& block)
+      : b_(block), width_(static_cast<size_t>(std::clamp<int>(block.EditWidth, 1, 80))) {}
+
+  uint8_t Run() {
+    while (b_.EditText.size() < width_) b_.EditText.Append(' ');
+    SetColours(b_.EditFg, b_.EditBg);
+    Redraw();
+    ShowCursor();
+    uint8_t key = 0;
+    do {
+      platform::GotoXY(b_.EditX + static_cast<int>(position_) - 1, b_.EditY);
+      key = platform::ReadKey();
+      if (key == kExtended) {
+        Extended(platform::ReadKey());
+      } else if (key != kEnter && key != kEsc) {
+        Ordinary(key);
+      }
+    } while (key != kEnter && key != kEsc);
+    HideCursor();
+    return key;
+  }
+
+ private:
+  void Redraw() {
+    platform::GotoXY(b_.EditX, b_.EditY);
+    platform::WriteText(b_.EditText.view().substr(0, width_));
+  }
+
+  // Removes the character under the cursor; the field closes up from the
+  // right and stays at least the field width long.
+  void DeleteAtCursor() {
+    b_.EditText.Erase(position_ - 1, 1);
+    b_.EditText.Append(' ');
+    Redraw();
+  }
+
+  void Extended(uint8_t scan) {
+    switch (scan) {
+      case kScanLeft:
+        if (position_ > 1) --position_;
+        break;
+      case kScanRight:
+        if (position_ + 1 <= width_) ++position_;
+        break;
+      case kScanHome: position_ = 1; break;
+      case kScanIns: insert_ = !insert_; break;
+      case kScanDel: DeleteAtCursor(); break;
+      default: break;  // no End key, nothing else
+    }
+  }
+
+  void Ordinary(uint8_t key) {
+    if (key == kBackspace) {
+      if (position_ > 1) {
+        --position_;
+        DeleteAtCursor();
+      }
+      return;
+    }
+    if (!Accepted(key)) return;
+    char ch = static_cast<char>(key);
+    if (insert_) {
+      b_.EditText.Insert(position_ - 1, std::string_view(&ch, 1));
+      b_.EditText.Truncate(width_);
+      platform::GotoXY(b_.EditX, b_.EditY);
+      platform::WriteText(b_.EditText.view());
+    } else {
+      platform::WriteChar(key);
+      b_.EditText[position_ - 1] = ch;
+    }
+    // Typing on the last cell keeps the cursor there.
+    if (position_ < width_) ++position_;
+  }
+
+  LineEditorBlock& b_;
+  size_t width_;
+  size_t position_ = 1;
+  bool insert_ = false;
+};
+
+}  // namespace
+
+LineEditorBlock& LineEditor() { return gBlock; }
+
+void ResetLineEditor() { gBlock = LineEditorBlock{}; }
+
+uint8_t EditLine() {
+  uint8_t key = Session(gBlock).Run();
+  Interp().LastKey = key;
+  return key;
+}
