@@ -1,0 +1,244 @@
+// The terminal backend: the screen memory shown on a real terminal through
+// the ANSI writer, keys read raw and decoded to DOS codes. The terminal's
+// normal screen is used (no alternate screen), so the last picture stays
+// visible after the program ends, as it would on DOS.
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include "platform/host.h"
+#include "platform/keydecode.h"
+#include "platform/platform.h"
+#include "platform/terminal_screen.h"
+#include "platform/terminal_terminfo.h"
+
+namespace platform {
+namespace {
+
+// How long a lone ESC waits for the rest of a sequence: long enough for a
+// terminal's sequence to arrive whole, short enough that Esc answers at once.
+constexpr int kEscapeTimeoutMs = 30;
+
+volatile std::sig_atomic_t gResized = 0;
+
+extern "C" void OnResize(int) { gResized = 1; }
+
+void WriteAll(int fd, const char* data, size_t length) {
+  while (length > 0) {
+    ssize_t n = ::write(fd, data, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    data += n;
+    length -= static_cast<size_t>(n);
+  }
+}
+
+// Writes into a fixed buffer; for Restore, which must not allocate.
+struct FixedText {
+  char bytes[128];
+  size_t length = 0;
+  void Append(const char* s, size_t n) {
+    for (size_t i = 0; i < n && length < sizeof bytes; ++i) bytes[length++] = s[i];
+  }
+  void Append(const std::string& s) { Append(s.data(), s.size()); }
+  void AppendNumber(int value) {
+    char digits[12];
+    int n = 0;
+    do {
+      digits[n++] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value > 0);
+    while (n > 0) Append(&digits[--n], 1);
+  }
+};
+
+class TerminalBackend final : public Backend {
+ public:
+  TerminalBackend(const TerminalFacts& facts, const termios& saved)
+      : writer_(facts.traits), facts_(facts), saved_(saved) {
+    for (const auto& [bytes, key] : facts.keys) decoder_.AddSequence(bytes, key);
+    // Restore's fixed part, made now so that Restore needs no allocation.
+    static constexpr char kCancelAndReset[] = "\030\033[0m";  // CAN ends a half-sent sequence
+    restorePrefix_.Append(kCancelAndReset, sizeof kCancelAndReset - 1);
+    restorePrefix_.Append(facts.autowrapOn);
+    restorePrefix_.Append(facts.traits.showCursor);
+    out_.reserve(32 * 1024);
+    struct sigaction action {};
+    action.sa_handler = OnResize;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGWINCH, &action, &savedResize_);
+    out_ = facts.autowrapOff;
+    Flush();
+    QuerySize();
+  }
+  ~TerminalBackend() override { Restore(); }
+
+  void Present() override;
+  int ReadKeyByte() override;
+  void Delay(uint16_t ms) override;
+  void Tone(uint16_t hz) override;
+  void Restore() override;
+
+ private:
+  void QuerySize();
+  void Flush() {
+    WriteAll(STDOUT_FILENO, out_.data(), out_.size());
+    out_.clear();
+  }
+  // A signal broke a wait: a break ends the run, a resize redraws.
+  void AfterInterrupt() {
+    PollBreak();
+    if (gResized) Present();
+  }
+
+  ScreenWriter writer_;
+  KeyDecoder decoder_;
+  TerminalFacts facts_;
+  termios saved_;
+  struct sigaction savedResize_ {};
+  FixedText restorePrefix_;
+  std::string out_;
+  volatile std::sig_atomic_t columns_ = kScreenColumns;
+  volatile std::sig_atomic_t rows_ = kScreenRows;
+  bool tooSmall_ = false;
+  bool noticeShown_ = false;
+  volatile std::sig_atomic_t restored_ = 0;
+  bool inputEnded_ = false;
+};
+
+void TerminalBackend::QuerySize() {
+  winsize size{};
+  int columns = 0, rows = 0;
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0) {
+    columns = size.ws_col;
+    rows = size.ws_row;
+  }
+  if (columns <= 0 || rows <= 0) {
+    columns = facts_.entryColumns > 0 ? facts_.entryColumns : kScreenColumns;
+    rows = facts_.entryRows > 0 ? facts_.entryRows : kScreenRows;
+  }
+  columns_ = columns;
+  rows_ = rows;
+  tooSmall_ = columns < kScreenColumns || rows < kScreenRows;
+  noticeShown_ = false;
+  writer_.Invalidate();
+}
+
+void TerminalBackend::Present() {
+  if (restored_) return;
+  if (gResized) {
+    gResized = 0;
+    QuerySize();
+  }
+  if (tooSmall_) {
+    if (!noticeShown_) writer_.RenderTooSmall(columns_, rows_, out_);
+    noticeShown_ = true;
+  } else {
+    writer_.Render(Console(), out_);
+  }
+  Flush();
+}
+
+int TerminalBackend::ReadKeyByte() {
+  for (;;) {
+    if (decoder_.HasOutput()) return decoder_.Pop();
+    if (restored_ || inputEnded_) return -1;
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    int ready = ::poll(&input, 1, decoder_.Pending() ? kEscapeTimeoutMs : -1);
+    if (ready < 0) {
+      if (errno != EINTR) return -1;
+      AfterInterrupt();
+      continue;
+    }
+    if (ready == 0) {  // nothing more came: what is held is complete
+      decoder_.Flush();
+      continue;
+    }
+    char bytes[256];
+    ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
+    if (n < 0 && errno == EINTR) {
+      AfterInterrupt();
+      continue;
+    }
+    if (n <= 0) {  // the terminal is gone: no key will ever come
+      decoder_.Flush();
+      inputEnded_ = true;
+      continue;
+    }
+    decoder_.Feed(std::string_view(bytes, static_cast<size_t>(n)));
+  }
+}
+
+void TerminalBackend::Delay(uint16_t ms) {
+  timespec remaining{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
+  while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) AfterInterrupt();
+}
+
+void TerminalBackend::Tone(uint16_t hz) {
+  if (hz <= 18 || restored_) return;
+  WriteAll(STDOUT_FILENO, facts_.bellBytes.data(), facts_.bellBytes.size());
+}
+
+// Only async-signal-safe calls and no allocation: a fatal path may end here.
+void TerminalBackend::Restore() {
+  if (restored_) return;
+  restored_ = 1;
+  FixedText text = restorePrefix_;
+  // Below the drawn screen (or the notice), where the shell's prompt goes.
+  int rows = rows_;
+  int below = tooSmall_ ? rows : kScreenRows + 1;
+  text.Append("\033[", 2);
+  text.AppendNumber(below <= rows ? below : rows);
+  text.Append(";1H", 3);
+  if (below > rows) text.Append("\n", 1);
+  WriteAll(STDOUT_FILENO, text.bytes, text.length);
+  tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+  sigaction(SIGWINCH, &savedResize_, nullptr);
+}
+
+// Raw input, but with ISIG kept so that Ctrl-C still raises SIGINT (the
+// host turns it into exit status 255). Ctrl-Z and Ctrl-\ arrive as bytes,
+// as on DOS, instead of stopping or killing the program without the
+// terminal restored.
+termios RawMode(const termios& saved) {
+  termios raw = saved;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+  raw.c_lflag |= ISIG;
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+  raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+  return raw;
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeTerminalBackend(std::string& reason) {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    reason = "standard input and output must both be a terminal";
+    return nullptr;
+  }
+  TerminalFacts facts;
+  if (!ReadTerminalFacts(STDOUT_FILENO, facts, reason)) return nullptr;
+  termios saved{};
+  if (tcgetattr(STDIN_FILENO, &saved) != 0) {
+    reason = std::string("cannot read the terminal's modes: ") + std::strerror(errno);
+    return nullptr;
+  }
+  termios raw = RawMode(saved);
+  if (tcsetattr(STDIN_FILENO, TCSADRAIN, &raw) != 0) {
+    reason = std::string("cannot set the terminal's modes: ") + std::strerror(errno);
+    return nullptr;
+  }
+  return std::make_unique<TerminalBackend>(facts, saved);
+}
+
+}  // namespace platform
