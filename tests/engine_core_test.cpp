@@ -8,10 +8,8 @@
 #include "engine/variables.h"
 #include "platform/platform.h"
 #include "tests/support/image_builder.h"
-#include "tests/support/run_install.h"
 
 using testing_support::ImageBuilder;
-using testing_support::RunInstall;
 
 namespace {
 
@@ -23,12 +21,6 @@ class FetchTest : public ::testing::Test {
   }
   void Load(const ImageBuilder& builder) { LoadImage(builder.Build()); }
 };
-
-std::string SaveImage(const ImageBuilder& builder, const std::string& tag) {
-  std::string path = testing_support::MakeScratchDir(tag) + "/test.img";
-  EXPECT_TRUE(builder.Save(path));
-  return path;
-}
 
 TEST_F(FetchTest, TextLinesLoseOnlyTheirTrailingFillBytes) {
   ImageBuilder b;
@@ -46,8 +38,10 @@ TEST_F(FetchTest, TextLinesLoseOnlyTheirTrailingFillBytes) {
 TEST_F(FetchTest, DecodeSetsBothCursorsFromBase250Operand) {
   ImageBuilder b;
   b.AddRaw(op::TextAt, 396, 7);  // stored as 01h 92h
-  b.AddRaw(0xFF, 64005, 255);
-  Load(b);
+  image::Bytes bytes = b.Build();
+  // An unused entry: FFh FFh FFh FFh, whose operand is 255 x 250 + 255.
+  for (size_t i = 4; i < 8; ++i) bytes[image::kInstructionOffset + i] = 0xFF;
+  LoadImage(bytes);
   const uint8_t* stored = Image().data() + image::kInstructionOffset;
   EXPECT_EQ(stored[1], 0x01);
   EXPECT_EQ(stored[2], 0x92);

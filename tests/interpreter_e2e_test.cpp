@@ -23,7 +23,7 @@ std::string Save(const ImageBuilder& builder) {
   return path;
 }
 
-RunResult Run(const ImageBuilder& builder, const std::string& keys, std::vector<std::string> extra = {}) {
+RunResult RunImage(const ImageBuilder& builder, const std::string& keys, std::vector<std::string> extra = {}) {
   std::vector<std::string> args = {"--image", Save(builder), "--keys", keys};
   args.insert(args.end(), extra.begin(), extra.end());
   return RunInstall(args);
@@ -45,7 +45,7 @@ ImageBuilder WorkedExample() {
 }
 
 TEST(InterpreterE2E, WorkedExampleEnterPausesTwoSecondsEscSkipsThePause) {
-  RunResult enter = Run(WorkedExample(), "<Enter><Enter>");
+  RunResult enter = RunImage(WorkedExample(), "<Enter><Enter>");
   ASSERT_TRUE(enter.dump.valid) << enter.stderrText;
   EXPECT_EQ(enter.exitStatus, 0);
   EXPECT_EQ(enter.dump.Text(10, 5, 5), "Hello");
@@ -54,7 +54,7 @@ TEST(InterpreterE2E, WorkedExampleEnterPausesTwoSecondsEscSkipsThePause) {
   EXPECT_EQ(enter.dump.sleptMs, 2000u);
   EXPECT_TRUE(enter.dump.cursorShown);
 
-  RunResult esc = Run(WorkedExample(), "<Enter><Esc>");
+  RunResult esc = RunImage(WorkedExample(), "<Enter><Esc>");
   EXPECT_EQ(esc.exitStatus, 0);
   EXPECT_EQ(esc.dump.sleptMs, 0u);
   EXPECT_EQ(esc.dump.Text(10, 5, 5), "Hello");
@@ -63,7 +63,7 @@ TEST(InterpreterE2E, WorkedExampleEnterPausesTwoSecondsEscSkipsThePause) {
 TEST(InterpreterE2E, BannerIsThreeInverseLinesThenAKeyThenTheScript) {
   ImageBuilder b;
   b.Add(op::End);
-  RunResult r = Run(b, "x");
+  RunResult r = RunImage(b, "x");
   ASSERT_TRUE(r.dump.valid);
   EXPECT_EQ(r.exitStatus, 0);
   // A new line first: the banner starts on row 2, 19 inverse cells a row.
@@ -76,7 +76,7 @@ TEST(InterpreterE2E, BannerIsThreeInverseLinesThenAKeyThenTheScript) {
   EXPECT_EQ(r.dump.Text(3, 4, 16), "Any key to begin");
   EXPECT_EQ(r.dump.cursorRow, 5);
   // Without the key the run ends in the banner's wait with status 3.
-  EXPECT_EQ(Run(b, "").exitStatus, 3);
+  EXPECT_EQ(RunImage(b, "").exitStatus, 3);
 }
 
 TEST(InterpreterE2E, CallsNestFourDeepAndReturnBehindTheCall) {
@@ -94,7 +94,7 @@ TEST(InterpreterE2E, CallsNestFourDeepAndReturnBehindTheCall) {
     b.Add(op::Return);
   }
   b.SetTarget(call1.paramAt, 0);  // the fifth call would restart the script
-  RunResult r = Run(b, "x");
+  RunResult r = RunImage(b, "x");
   EXPECT_EQ(r.exitStatus, 0);
   // Four calls nest; the fifth is refused (its target, offset 0, is never
   // taken), so four levels beep on the way back, then the 1 s pause.
@@ -107,9 +107,9 @@ TEST(InterpreterE2E, BranchOnKeyComparesWithLastKeyZeroBeforeAnyWait) {
   b.Add(op::Pause, {5});
   int end = b.Add(op::End).offset;
   b.SetTarget(branch.paramAt + 1, end);
-  EXPECT_EQ(Run(b, "x").dump.sleptMs, 0u);
+  EXPECT_EQ(RunImage(b, "x").dump.sleptMs, 0u);
   b.SetParam(branch.paramAt, 27);
-  EXPECT_EQ(Run(b, "x").dump.sleptMs, 5000u);
+  EXPECT_EQ(RunImage(b, "x").dump.sleptMs, 5000u);
 }
 
 TEST(InterpreterE2E, PauseAndBeepOnlyAddUpHeadless) {
@@ -119,18 +119,18 @@ TEST(InterpreterE2E, PauseAndBeepOnlyAddUpHeadless) {
   b.Add(op::Beep, {1});   // no tone, the wait all the same
   b.Add(op::Pause, {70});  // above 65 seconds: still whole seconds
   b.Add(op::End);
-  EXPECT_EQ(Run(b, "x").dump.sleptMs, 3000u + 300u + 300u + 70000u);
+  EXPECT_EQ(RunImage(b, "x").dump.sleptMs, 3000u + 300u + 300u + 70000u);
 }
 
 TEST(InterpreterE2E, RestartOpcodesEndWithTheirOwnStatusAndNeverRestartTheHost) {
   ImageBuilder warm;
   warm.Add(op::WarmRestart);
-  RunResult w = Run(warm, "x");
+  RunResult w = RunImage(warm, "x");
   EXPECT_EQ(w.exitStatus, 5);
   EXPECT_NE(w.stderrText.find("warm restart"), std::string::npos);
   ImageBuilder cold;
   cold.Add(op::ColdRestart);
-  RunResult c = Run(cold, "x");
+  RunResult c = RunImage(cold, "x");
   EXPECT_EQ(c.exitStatus, 6);
   EXPECT_NE(c.stderrText.find("cold restart"), std::string::npos);
 }
@@ -139,7 +139,7 @@ TEST(InterpreterE2E, RangeFaultStopsAtOnceWithItsReportOnTheScreen) {
   ImageBuilder b;
   b.AddRaw(op::Pause, 960, 0);  // its parameter lies behind the pool
   b.Add(op::End);
-  RunResult r = Run(b, "x");
+  RunResult r = RunImage(b, "x");
   EXPECT_EQ(r.exitStatus, 201);
   ASSERT_TRUE(r.dump.valid);
   EXPECT_EQ(r.dump.Text(1, 5, 21), "Runtime error 201 at ");
@@ -151,17 +151,17 @@ TEST(InterpreterE2E, JumpTargetsOutsideTheTableEndOrFault) {
   ImageBuilder b;
   auto call = b.Add(op::Call, {0, 0});
   b.SetTarget(call.paramAt, 940);  // behind the table: the run ends normally
-  EXPECT_EQ(Run(b, "x").exitStatus, 0);
+  EXPECT_EQ(RunImage(b, "x").exitStatus, 0);
   b.SetParam(call.paramAt, 250);  // 62,500: negative as a signed offset
   b.SetParam(call.paramAt + 1, 0);
-  EXPECT_EQ(Run(b, "x").exitStatus, 201);
+  EXPECT_EQ(RunImage(b, "x").exitStatus, 201);
 }
 
 TEST(InterpreterE2E, MaxStepsEndsALoopingScriptWithStatusFour) {
   ImageBuilder b;
   auto call = b.Add(op::BranchOnKey, {0, 0, 0});  // LastKey 0: jumps to itself
   b.SetTarget(call.paramAt + 1, 0);
-  RunResult r = Run(b, "x", {"--max-steps", "1000"});
+  RunResult r = RunImage(b, "x", {"--max-steps", "1000"});
   EXPECT_EQ(r.exitStatus, 4);
   EXPECT_TRUE(r.dump.valid);
 }
@@ -182,7 +182,7 @@ TEST(InterpreterE2E, HeaderDisplayWordPrintsTheHeaderAndEnds) {
 TEST(InterpreterE2E, CtrlCEndsWith255) {
   ImageBuilder b;
   b.Add(op::End);
-  EXPECT_EQ(Run(b, "<C-c>").exitStatus, 255);
+  EXPECT_EQ(RunImage(b, "<C-c>").exitStatus, 255);
 }
 
 // Whatever the bytes of an image, a run ends with one of the statuses of an
