@@ -1,0 +1,42 @@
+#!/bin/bash
+# After INSTALL ends (normally, or by Ctrl-C) the terminal is as it was: the
+# same tty modes, the cursor visible, autowrap on, plain colours, a working
+# shell; and the final screen is still there to read.
+source "$(dirname "$0")/common.bash" "$@"
+
+make_example_image "$WORK/ex.img"
+start_shell 80 30
+type_line "stty -g > before"
+
+check_restored() {
+  local tag=$1
+  type_line "stty -g > after; echo shell-says-\$((6*7))-$tag"
+  wait_for "shell-says-42-$tag" || fail "$tag: the shell does not answer"
+  cmp -s "$WORK/before" "$WORK/after" ||
+    fail "$tag: tty modes differ: $(cat "$WORK/before") / $(cat "$WORK/after")"
+  [ "$(tm display -p -t "$PANE" '#{cursor_flag}')" = 1 ] || fail "$tag: the cursor is hidden"
+  [ "$(tm display -p -t "$PANE" '#{wrap_flag}')" = 1 ] || fail "$tag: autowrap is off"
+  tm capture-pane -t "$PANE" -p -e | grep -F "shell-says-42-$tag" | grep -qF $'\e[4' &&
+    fail "$tag: the shell's output still has a background colour"
+  return 0
+}
+
+# A normal end.
+run_install --image ex.img
+tm send-keys -t "$PANE" Enter
+wait_for Hello || fail "Hello never appeared"
+tm send-keys -t "$PANE" Escape
+expect_status 0
+[ "$(pane_line 5 | cut -c10-14)" = Hello ] || fail "the final screen is gone"
+check_restored normal
+[ "$(pane_line 5 | cut -c10-14)" = Hello ] || fail "the shell's prompt overwrote the final screen"
+
+# Ctrl-C at the key wait: status 255, terminal restored all the same.
+run_install --image ex.img
+tm send-keys -t "$PANE" Enter
+wait_for Hello || fail "Hello never appeared"
+tm send-keys -t "$PANE" C-c
+expect_status 255
+check_restored ctrl-c
+
+echo "PASS"
