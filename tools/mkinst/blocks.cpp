@@ -1,0 +1,139 @@
+#include "tools/mkinst/blocks.h"
+
+#include <string>
+
+#include "engine/opcodes.h"
+#include "tools/mkinst/syntax.h"
+
+namespace mkinst {
+namespace {
+
+constexpr int kMenuItemLimit = 10;
+constexpr int kEditLineLimit = 4;  // lines added first or last, disable patterns
+
+std::string Word(uint8_t opcode) { return std::string(SyntaxOf(opcode).mnemonic); }
+
+std::string BlockName(uint8_t opener) {
+  return opener == op::EditBlock ? "an edit_startup block" : opener == op::BatchBlock ? "a batch block" : "a menu";
+}
+
+std::string Closer(uint8_t opener) {
+  return Word(opener == op::EditBlock ? op::EditEnd : opener == op::BatchBlock ? op::BatchEnd : op::MenuEnd);
+}
+
+class BlockChecker {
+ public:
+  explicit BlockChecker(Diagnostics& diagnostics) : diagnostics_(diagnostics) {}
+  void Step(const Entry& entry);
+  void Finish();
+
+ private:
+  bool InMenu(const Entry& entry);
+  void InEditOrBatch(const Entry& entry, const OpcodeInfo& info);
+  void TopLevel(const Entry& entry, const OpcodeInfo& info);
+  void Close() { open_ = 0; }
+
+  Diagnostics& diagnostics_;
+  uint8_t open_ = 0;  // opcode of the open block, 0 for none
+  int openLine_ = 0;
+  int items_ = 0;
+  bool rawInMenu_ = false;
+  bool namesFile_ = false;
+  int addFirst_ = 0, disable_ = 0, addLast_ = 0;
+};
+
+void BlockChecker::Step(const Entry& entry) {
+  if (open_ == op::Menu && InMenu(entry)) return;
+  if (entry.kind == EntryKind::Raw) return;
+  const OpcodeInfo& info = *FindOpcodeInfo(entry.opcode);
+  if (open_ == op::EditBlock || open_ == op::BatchBlock) {
+    InEditOrBatch(entry, info);
+    return;
+  }
+  TopLevel(entry, info);
+}
+
+// Returns true when the entry belongs to the menu.
+bool BlockChecker::InMenu(const Entry& entry) {
+  if (entry.kind == EntryKind::Raw) {
+    if (!rawInMenu_) diagnostics_.Error(openLine_, "a .raw entry cannot stand among a menu's items");
+    rawInMenu_ = true;
+    return true;
+  }
+  if (entry.opcode == op::MenuItem) {
+    if (++items_ == kMenuItemLimit + 1) diagnostics_.Error(entry.line, "a menu holds at most 10 items");
+    return true;
+  }
+  if (entry.opcode == op::MenuEnd) {
+    if (items_ == 0) diagnostics_.Error(openLine_, "a menu needs at least one item");
+    Close();
+    return true;
+  }
+  diagnostics_.Error(openLine_, "menu is not closed by end_menu after its items");
+  Close();
+  return false;
+}
+
+void BlockChecker::InEditOrBatch(const Entry& entry, const OpcodeInfo& info) {
+  if (info.block != open_) {
+    // Inside the block the engine would pass over it. Most often the block's
+    // closer is missing, so the rest of the script is checked as if the
+    // block had ended here.
+    diagnostics_.Error(entry.line, Word(entry.opcode) + " inside " + BlockName(open_) + " (line " +
+                                       std::to_string(openLine_) + ") would never run");
+    diagnostics_.Error(openLine_, Word(open_) + " is not closed by " + Closer(open_) + " before line " +
+                                      std::to_string(entry.line));
+    Close();
+    TopLevel(entry, info);
+    return;
+  }
+  if (info.role == BlockRole::Closes) {
+    if (open_ == op::EditBlock && !namesFile_)
+      diagnostics_.Error(openLine_, "the edit_startup block names no file to edit (file \"C:\\AUTOEXEC.BAT\")");
+    Close();
+    return;
+  }
+  int* count = entry.opcode == op::EditAddFirst ? &addFirst_
+               : entry.opcode == op::EditDisable ? &disable_
+               : entry.opcode == op::EditAddLast ? &addLast_
+                                                 : nullptr;
+  if (count != nullptr && ++*count == kEditLineLimit + 1)
+    diagnostics_.Error(entry.line, "an edit_startup block uses at most 4 " + Word(entry.opcode) +
+                                       " instructions; this one would be ignored");
+  if (entry.opcode == op::EditFile) namesFile_ = true;
+}
+
+void BlockChecker::TopLevel(const Entry& entry, const OpcodeInfo& info) {
+  if (info.role == BlockRole::Opens) {
+    open_ = entry.opcode;
+    openLine_ = entry.line;
+    items_ = 0;
+    rawInMenu_ = false;
+    namesFile_ = false;
+    addFirst_ = disable_ = addLast_ = 0;
+    return;
+  }
+  if (info.role == BlockRole::Item || info.role == BlockRole::Closes)
+    diagnostics_.Error(entry.line, Word(entry.opcode) + " belongs inside " + BlockName(info.block) + " (" +
+                                       Word(info.block) + " ... " + Closer(info.block) + ")");
+}
+
+void BlockChecker::Finish() {
+  if (open_ == 0) return;
+  if (open_ == op::Menu) {
+    if (items_ == 0) diagnostics_.Error(openLine_, "a menu needs at least one item");
+    diagnostics_.Error(openLine_, "menu is not closed by end_menu after its items");
+    return;
+  }
+  diagnostics_.Error(openLine_, Word(open_) + " is not closed by " + Closer(open_));
+}
+
+}  // namespace
+
+void CheckBlocks(const Program& program, Diagnostics& diagnostics) {
+  BlockChecker checker(diagnostics);
+  for (const Entry& entry : program.entries) checker.Step(entry);
+  checker.Finish();
+}
+
+}  // namespace mkinst

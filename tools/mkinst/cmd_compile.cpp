@@ -1,0 +1,61 @@
+// mkinst compile SCRIPT [-o IMAGE]
+#include <iostream>
+
+#include "tools/mkinst/commands.h"
+#include "tools/mkinst/compiler.h"
+#include "tools/mkinst/file_io.h"
+
+namespace mkinst {
+namespace {
+
+std::string DefaultOutput(const std::string& script) {
+  size_t slash = script.rfind('/');
+  size_t dot = script.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return script + ".img";
+  return script.substr(0, dot) + ".img";
+}
+
+int RunCompile(const std::vector<std::string>& args) {
+  std::string script, output;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "-o" && i + 1 < args.size()) {
+      output = args[++i];
+    } else if (script.empty() && !args[i].empty() && args[i][0] != '-') {
+      script = args[i];
+    } else {
+      std::cerr << "usage: mkinst compile SCRIPT [-o IMAGE]\n";
+      return 2;
+    }
+  }
+  if (script.empty()) {
+    std::cerr << "usage: mkinst compile SCRIPT [-o IMAGE]\n";
+    return 2;
+  }
+  if (output.empty()) output = DefaultOutput(script);
+  std::string source;
+  if (std::string error = ReadWholeFile(script, source); !error.empty()) {
+    std::cerr << "mkinst: " << error << "\n";
+    return 1;
+  }
+  image::Bytes image{};
+  Diagnostics diagnostics;
+  if (!Compile(source, image, diagnostics)) {
+    std::cerr << FormatDiagnostics(script, diagnostics);
+    std::cerr << "mkinst: " << diagnostics.Count() << (diagnostics.Count() == 1 ? " error" : " errors")
+              << "; no image written\n";
+    return 1;
+  }
+  std::string_view bytes(reinterpret_cast<const char*>(image.data()), image.size());
+  if (std::string error = WriteWholeFile(output, bytes); !error.empty()) {
+    std::cerr << "mkinst: " << error << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+const RegisterSubcommand kCompile({"compile", "compile SCRIPT [-o IMAGE]",
+                                   "compile a script source into an 18,140-byte image (default IMAGE: SCRIPT.img)",
+                                   RunCompile});
+
+}  // namespace
+}  // namespace mkinst

@@ -1,0 +1,51 @@
+// mkinst dump IMAGE|INSTALL [-o SCRIPT]
+#include <iostream>
+
+#include "tools/mkinst/commands.h"
+#include "tools/mkinst/disassembler.h"
+#include "tools/mkinst/file_io.h"
+#include "tools/mkinst/image_locate.h"
+
+namespace mkinst {
+namespace {
+
+int RunDump(const std::vector<std::string>& args) {
+  std::string input, output;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "-o" && i + 1 < args.size()) {
+      output = args[++i];
+    } else if (input.empty() && !args[i].empty() && args[i][0] != '-') {
+      input = args[i];
+    } else {
+      std::cerr << "usage: mkinst dump IMAGE|INSTALL [-o SCRIPT]\n";
+      return 2;
+    }
+  }
+  if (input.empty()) {
+    std::cerr << "usage: mkinst dump IMAGE|INSTALL [-o SCRIPT]\n";
+    return 2;
+  }
+  image::Bytes image{};
+  if (std::string error = LoadImageFrom(input, image); !error.empty()) {
+    std::cerr << "mkinst: " << error << "\n";
+    return 1;
+  }
+  std::string source = Disassemble(image, input);
+  if (output.empty()) {
+    std::cout << source;
+    return std::cout ? 0 : 1;
+  }
+  if (std::string error = WriteWholeFile(output, source); !error.empty()) {
+    std::cerr << "mkinst: " << error << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+const RegisterSubcommand kDump({"dump", "dump IMAGE|INSTALL [-o SCRIPT]",
+                                "write an image (or the image inside an engine) as script source that compiles "
+                                "back to the same bytes",
+                                RunDump});
+
+}  // namespace
+}  // namespace mkinst

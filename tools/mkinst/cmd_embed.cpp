@@ -1,0 +1,66 @@
+// mkinst embed IMAGE -o OUT [--engine INSTALL]
+#include <iostream>
+
+#include "tools/mkinst/commands.h"
+#include "tools/mkinst/file_io.h"
+#include "tools/mkinst/image_locate.h"
+
+namespace mkinst {
+namespace {
+
+constexpr std::string_view kUsage = "usage: mkinst embed IMAGE -o OUT [--engine INSTALL]\n";
+
+int RunEmbed(const std::vector<std::string>& args) {
+  std::string imagePath, output, engine;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "-o" && i + 1 < args.size()) {
+      output = args[++i];
+    } else if (args[i] == "--engine" && i + 1 < args.size()) {
+      engine = args[++i];
+    } else if (imagePath.empty() && !args[i].empty() && args[i][0] != '-') {
+      imagePath = args[i];
+    } else {
+      std::cerr << kUsage;
+      return 2;
+    }
+  }
+  if (imagePath.empty() || output.empty()) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  if (engine.empty()) engine = DefaultEngine();
+
+  std::string image;
+  if (std::string error = ReadWholeFile(imagePath, image); !error.empty()) {
+    std::cerr << "mkinst: " << error << "\n";
+    return 1;
+  }
+  if (!IsImageFile(image)) {
+    std::cerr << "mkinst: " << imagePath << ": not a script image (18140 bytes with the marker 00 FF FE FD 00)\n";
+    return 1;
+  }
+  std::string program;
+  if (std::string error = ReadWholeFile(engine, program); !error.empty()) {
+    std::cerr << "mkinst: " << error << "\n";
+    return 1;
+  }
+  size_t offset = 0;
+  std::string error;
+  if (!LocateImage(program, offset, error)) {
+    std::cerr << "mkinst: " << engine << ": " << error << "\n";
+    return 1;
+  }
+  program.replace(offset, image.size(), image);
+  if (std::string failure = WriteWholeFile(output, program, true); !failure.empty()) {
+    std::cerr << "mkinst: " << failure << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+const RegisterSubcommand kEmbed({"embed", "embed IMAGE -o OUT [--engine INSTALL]",
+                                 "write a copy of the engine (default: the INSTALL beside mkinst) that runs IMAGE",
+                                 RunEmbed});
+
+}  // namespace
+}  // namespace mkinst

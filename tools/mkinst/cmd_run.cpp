@@ -1,0 +1,89 @@
+// mkinst run [--engine INSTALL] SCRIPT [host options of INSTALL ...]
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <random>
+
+#include "tools/mkinst/commands.h"
+#include "tools/mkinst/compiler.h"
+#include "tools/mkinst/file_io.h"
+
+namespace mkinst {
+namespace {
+
+constexpr std::string_view kUsage = "usage: mkinst run [--engine INSTALL] SCRIPT [INSTALL host options ...]\n";
+
+// One argument for /bin/sh: in single quotes, each quote written as '\''.
+std::string ShellQuoted(const std::string& arg) {
+  std::string out = "'";
+  for (char c : arg) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+std::filesystem::path TemporaryImagePath() {
+  std::random_device random;
+  std::error_code code;
+  std::filesystem::path directory = std::filesystem::temp_directory_path(code);
+  if (code) directory = ".";
+  return directory / ("mkinst-run-" + std::to_string(random()) + std::to_string(random()) + ".img");
+}
+
+// The exit status of the command std::system ran. On this host its result is
+// the shell's wait status: the exit status in bits 8..15 when the low seven
+// bits are 0, otherwise the number of the signal that ended it, reported as
+// a shell reports it (128 + signal).
+int ExitStatusOf(int systemResult) {
+  if (systemResult == -1) return 1;
+  if ((systemResult & 0x7F) == 0) return (systemResult >> 8) & 0xFF;
+  return 128 + (systemResult & 0x7F);
+}
+
+int RunRun(const std::vector<std::string>& args) {
+  std::string engine;
+  size_t at = 0;
+  if (at + 1 < args.size() && args[at] == "--engine") {
+    engine = args[at + 1];
+    at += 2;
+  }
+  if (at >= args.size() || args[at].empty() || args[at][0] == '-') {
+    std::cerr << kUsage;
+    return 2;
+  }
+  const std::string& script = args[at++];
+  if (engine.empty()) engine = DefaultEngine();
+
+  std::string source;
+  if (std::string error = ReadWholeFile(script, source); !error.empty()) {
+    std::cerr << "mkinst: " << error << "\n";
+    return 1;
+  }
+  image::Bytes image{};
+  Diagnostics diagnostics;
+  if (!Compile(source, image, diagnostics)) {
+    std::cerr << FormatDiagnostics(script, diagnostics);
+    std::cerr << "mkinst: " << diagnostics.Count() << (diagnostics.Count() == 1 ? " error" : " errors")
+              << "; nothing run\n";
+    return 1;
+  }
+  std::filesystem::path temporary = TemporaryImagePath();
+  std::string_view bytes(reinterpret_cast<const char*>(image.data()), image.size());
+  if (std::string error = WriteWholeFile(temporary.string(), bytes); !error.empty()) {
+    std::cerr << "mkinst: " << error << "\n";
+    return 1;
+  }
+  std::string command = ShellQuoted(engine) + " --image " + ShellQuoted(temporary.string());
+  for (; at < args.size(); ++at) command += " " + ShellQuoted(args[at]);
+  std::cout.flush();
+  int status = ExitStatusOf(std::system(command.c_str()));
+  std::error_code ignored;
+  std::filesystem::remove(temporary, ignored);
+  return status;
+}
+
+const RegisterSubcommand kRun({"run", "run [--engine INSTALL] SCRIPT [INSTALL host options ...]",
+                               "compile SCRIPT and run it at once with the engine (default: the INSTALL beside "
+                               "mkinst); ends with the engine's exit status",
+                               RunRun});
+
+}  // namespace
+}  // namespace mkinst

@@ -1,0 +1,71 @@
+#include "tools/mkinst/image_locate.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "tools/mkinst/file_io.h"
+
+namespace mkinst {
+namespace {
+
+bool MarkerAt(std::string_view bytes, size_t at) {
+  if (at + image::kMarkerOffset + image::kMarker.size() > bytes.size()) return false;
+  for (size_t i = 0; i < image::kMarker.size(); ++i)
+    if (static_cast<uint8_t>(bytes[at + image::kMarkerOffset + i]) != image::kMarker[i]) return false;
+  return true;
+}
+
+bool StandardHeaderAt(std::string_view bytes, size_t at) {
+  image::Bytes blank = image::BlankImage();
+  for (size_t i = 0; i < image::kHeaderBytes; ++i)
+    if (static_cast<uint8_t>(bytes[at + i]) != blank[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+bool IsImageFile(std::string_view bytes) { return bytes.size() == image::kImageBytes && MarkerAt(bytes, 0); }
+
+bool LocateImage(std::string_view executable, size_t& offset, std::string& error) {
+  std::vector<size_t> found;
+  std::string_view marker(reinterpret_cast<const char*>(image::kMarker.data()), image::kMarker.size());
+  for (size_t at = executable.find(marker); at != std::string_view::npos; at = executable.find(marker, at + 1)) {
+    if (at < image::kMarkerOffset) continue;
+    size_t start = at - image::kMarkerOffset;
+    if (start + image::kImageBytes > executable.size()) continue;
+    if (static_cast<uint8_t>(executable[start]) != image::kHeaderChars) continue;
+    found.push_back(start);
+  }
+  if (found.size() > 1) {
+    std::vector<size_t> standard;
+    std::copy_if(found.begin(), found.end(), std::back_inserter(standard),
+                 [&](size_t at) { return StandardHeaderAt(executable, at); });
+    if (!standard.empty()) found = standard;
+  }
+  if (found.size() == 1) {
+    offset = found[0];
+    return true;
+  }
+  error = found.empty() ? "carries no script image (no header and marker 00 FF FE FD 00 found): not an engine"
+                        : "carries " + std::to_string(found.size()) +
+                              " places that look like a script image; refusing to guess which one is the engine's";
+  return false;
+}
+
+std::string LoadImageFrom(const std::string& path, image::Bytes& bytes) {
+  std::string contents;
+  if (std::string error = ReadWholeFile(path, contents); !error.empty()) return error;
+  size_t offset = 0;
+  if (!IsImageFile(contents)) {
+    std::string error;
+    if (contents.size() == image::kImageBytes) return path + ": not a script image (the marker bytes 00 FF FE FD 00 are missing)";
+    if (contents.size() < image::kImageBytes)
+      return path + ": not a script image (" + std::to_string(contents.size()) + " bytes; an image has 18140)";
+    if (!LocateImage(contents, offset, error))
+      return path + ": not a script image (" + std::to_string(contents.size()) + " bytes) and " + error;
+  }
+  std::copy_n(contents.begin() + static_cast<std::ptrdiff_t>(offset), image::kImageBytes, bytes.begin());
+  return {};
+}
+
+}  // namespace mkinst

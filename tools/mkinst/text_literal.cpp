@@ -1,0 +1,144 @@
+#include "tools/mkinst/text_literal.h"
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+namespace mkinst {
+namespace {
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// One UTF-8 sequence at source[pos]; returns the code point or -1.
+int32_t DecodeUtf8(std::string_view source, size_t& pos) {
+  auto byte = [&](size_t i) { return static_cast<uint8_t>(source[i]); };
+  uint8_t lead = byte(pos);
+  int extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
+  if (extra < 0) return -1;
+  int32_t code = extra == 0 ? lead : lead & (0x3F >> extra);
+  for (int i = 1; i <= extra; ++i) {
+    if (pos + static_cast<size_t>(i) >= source.size()) return -1;
+    uint8_t next = byte(pos + static_cast<size_t>(i));
+    if ((next & 0xC0) != 0x80) return -1;
+    code = (code << 6) | (next & 0x3F);
+  }
+  constexpr int32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+  if (code < kSmallest[extra] || code > 0x10FFFF) return -1;
+  pos += static_cast<size_t>(extra) + 1;
+  return code;
+}
+
+// Reads "{HH}" or "{HH*N}" at source[pos] (the brace).
+std::string DecodeBraceEscape(std::string_view source, size_t& pos, std::string& bytes) {
+  size_t close = source.find('}', pos);
+  if (close == std::string_view::npos) return "an escape '{' is not closed by '}'";
+  std::string_view inside = source.substr(pos + 1, close - pos - 1);
+  int high = inside.size() >= 2 ? HexValue(inside[0]) : -1;
+  int low = inside.size() >= 2 ? HexValue(inside[1]) : -1;
+  if (high < 0 || low < 0 || (inside.size() > 2 && inside[2] != '*'))
+    return "bad escape {" + std::string(inside) + "}: write {HH} or {HH*N} with two hex digits, or {{ for a brace";
+  size_t count = 1;
+  if (inside.size() > 2) {
+    std::string_view digits = inside.substr(3);
+    if (digits.empty() || digits.size() > 3) return "bad repeat count in {" + std::string(inside) + "}";
+    count = 0;
+    for (char c : digits) {
+      if (c < '0' || c > '9') return "bad repeat count in {" + std::string(inside) + "}";
+      count = count * 10 + static_cast<size_t>(c - '0');
+    }
+    if (count < 1 || count > 255) return "repeat count in {" + std::string(inside) + "} must be 1..255";
+  }
+  bytes.append(count, static_cast<char>(high * 16 + low));
+  pos = close + 1;
+  return {};
+}
+
+}  // namespace
+
+std::string DecodeLiteral(std::string_view source, size_t& pos, std::string& bytes) {
+  char quote = source[pos];
+  size_t at = pos + 1;
+  while (true) {
+    if (at >= source.size()) return std::string("text not closed by ") + quote;
+    char c = source[at];
+    if (c == quote) {
+      if (at + 1 < source.size() && source[at + 1] == quote) {
+        bytes.push_back(quote);
+        at += 2;
+        continue;
+      }
+      pos = at + 1;
+      return {};
+    }
+    if (c == '{') {
+      if (at + 1 < source.size() && source[at + 1] == '{') {
+        bytes.push_back('{');
+        at += 2;
+        continue;
+      }
+      std::string error = DecodeBraceEscape(source, at, bytes);
+      if (!error.empty()) return error;
+      continue;
+    }
+    uint8_t u = static_cast<uint8_t>(c);
+    if (u >= 0x20 && u < 0x7F) {
+      bytes.push_back(c);
+      ++at;
+      continue;
+    }
+    if (u < 0x80) return "control character in a text: write it as {" + std::string(1, "0123456789ABCDEF"[u >> 4]) +
+                        std::string(1, "0123456789ABCDEF"[u & 15]) + "}";
+    int32_t code = DecodeUtf8(source, at);
+    if (code < 0) return "a text holds bytes that are not UTF-8: write such bytes as {HH}";
+    int cp437 = platform::Cp437FromUnicode(static_cast<char32_t>(code));
+    if (cp437 < 0) return "a text holds a character that code page 437 does not have";
+    bytes.push_back(static_cast<char>(cp437));
+  }
+}
+
+std::string EncodeLiteral(std::string_view bytes, char quote) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out(1, quote);
+  for (size_t i = 0; i < bytes.size();) {
+    uint8_t b = static_cast<uint8_t>(bytes[i]);
+    size_t run = 1;
+    while (i + run < bytes.size() && bytes[i + run] == bytes[i] && run < 255) ++run;
+    bool ascii = b >= 0x20 && b < 0x7F;
+    if (ascii) {
+      if (b == static_cast<uint8_t>(quote)) out += std::string(2, quote);
+      else if (b == '{') out += "{{";
+      else out.push_back(static_cast<char>(b));
+      ++i;
+      continue;
+    }
+    if (run >= 4) {
+      out += std::string("{") + kHex[b >> 4] + kHex[b & 15] + "*" + std::to_string(run) + "}";
+      i += run;
+      continue;
+    }
+    char32_t glyph = platform::Cp437ToUnicode(b);
+    bool glyphRoundTrips = b >= 0x7F && b != 0xFF && platform::Cp437FromUnicode(glyph) == b;
+    if (glyphRoundTrips) {
+      // UTF-8 of a code point below 10000h.
+      if (glyph < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (glyph >> 6)));
+      } else {
+        out.push_back(static_cast<char>(0xE0 | (glyph >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((glyph >> 6) & 0x3F)));
+      }
+      out.push_back(static_cast<char>(0x80 | (glyph & 0x3F)));
+    } else {
+      out += std::string("{") + kHex[b >> 4] + kHex[b & 15] + "}";
+    }
+    ++i;
+  }
+  out.push_back(quote);
+  return out;
+}
+
+}  // namespace mkinst
