@@ -104,19 +104,19 @@ int Cp437ByteFor(char32_t codePoint) { return codePoint < 0x80 ? -1 : Cp437FromU
 
 // ESC [ n ; m ~ -> ESC [ n ~ (xterm modifiers), ESC [ n ^ / $ / @ -> ESC [ n ~
 // (rxvt Ctrl, Shift, Ctrl-Shift), ESC [ 1 ; m X -> ESC [ X.
-std::string ReduceCsi(std::string_view params, uint8_t final) {
+std::string ReduceCsi(std::string_view params, uint8_t finalByte) {
   std::string_view first = params.substr(0, params.find(';'));
   bool numeric = !first.empty() && std::all_of(first.begin(), first.end(),
                                                [](char c) { return IsDigit(static_cast<uint8_t>(c)); });
   std::string reduced = "\033[";
-  if (numeric && (final == '~' || final == '^' || final == '$' || final == '@')) {
+  if (numeric && (finalByte == '~' || finalByte == '^' || finalByte == '$' || finalByte == '@')) {
     reduced.append(first);
     reduced.push_back('~');
   } else if (params.find(';') != std::string_view::npos && (first.empty() || first == "1")) {
-    reduced.push_back(static_cast<char>(final));
+    reduced.push_back(static_cast<char>(finalByte));
   } else {
     reduced.append(params);
-    reduced.push_back(static_cast<char>(final));
+    reduced.push_back(static_cast<char>(finalByte));
   }
   return reduced;
 }
@@ -150,20 +150,20 @@ void KeyDecoder::Emit(DosKey key) {
   output_.push_back(key.code);
 }
 
-void KeyDecoder::Process(bool final) {
+void KeyDecoder::Process(bool timedOut) {
   while (!pending_.empty()) {
-    size_t used = Step(final);
+    size_t used = Step(timedOut);
     if (used == 0) return;  // waiting for more bytes
     pending_.erase(0, used);
   }
 }
 
 // Decodes what stands at the start of pending_; returns the bytes used, 0
-// when the rest of a sequence has yet to come (never when `final`).
-size_t KeyDecoder::Step(bool final) {
+// when the rest of a sequence has yet to come (never when `timedOut`).
+size_t KeyDecoder::Step(bool timedOut) {
   uint8_t first = static_cast<uint8_t>(pending_[0]);
-  if (first == kEsc) return StepEscape(final);
-  if (first >= 0x80) return StepUtf8(final);
+  if (first == kEsc) return StepEscape(timedOut);
+  if (first >= 0x80) return StepUtf8(timedOut);
   switch (first) {
     case 0x7F:  // the Backspace of most terminals
       Emit(PlainKey(8));
@@ -185,7 +185,7 @@ const DosKey* KeyDecoder::FindExact(std::string_view sequence) const {
   return nullptr;
 }
 
-size_t KeyDecoder::StepEscape(bool final) {
+size_t KeyDecoder::StepEscape(bool timedOut) {
   std::string_view s = pending_;
   // A known sequence, the longest that the input starts with, unless the
   // input may still grow into a longer one.
@@ -202,24 +202,24 @@ size_t KeyDecoder::StepEscape(bool final) {
   };
   for (const auto& [bytes, k] : terminalSequences_) consider(bytes, k);
   for (const KeySequence& seq : kSequences) consider(seq.bytes, seq.key);
-  if (mayGrow && !final) return 0;
+  if (mayGrow && !timedOut) return 0;
   if (key != nullptr) {
     Emit(*key);
     return matched;
   }
-  if (s.size() == 1) {  // only reached when final: the Esc key itself
+  if (s.size() == 1) {  // only reached when timedOut: the Esc key itself
     Emit(PlainKey(kEsc));
     return 1;
   }
-  if (s[1] == '[') return StepCsi(final);
-  if (s[1] == 'O') return StepSs3(final);
+  if (s[1] == '[') return StepCsi(timedOut);
+  if (s[1] == 'O') return StepSs3(timedOut);
   // ESC and some other byte (Alt+key, or Esc typed fast before the next
   // key): the Esc key, and the byte on its own.
   Emit(PlainKey(kEsc));
   return 1;
 }
 
-size_t KeyDecoder::StepCsi(bool final) {
+size_t KeyDecoder::StepCsi(bool timedOut) {
   std::string_view s = pending_;
   size_t i = 2;
   while (i < s.size() && IsCsiParameter(static_cast<uint8_t>(s[i]))) ++i;
@@ -229,11 +229,11 @@ size_t KeyDecoder::StepCsi(bool final) {
   bool rxvtShift = i < s.size() && s[i] == '$' && i > 2;
   if (!rxvtShift)
     while (i < s.size() && IsCsiIntermediate(static_cast<uint8_t>(s[i]))) ++i;
-  if (i >= s.size()) return final ? s.size() : 0;
+  if (i >= s.size()) return timedOut ? s.size() : 0;
   uint8_t last = static_cast<uint8_t>(s[i]);
   if (!rxvtShift && !IsFinal(last)) return i;  // broken off; the byte is read afresh
   if (last == '[' && i == 2) {  // linux console ESC [ [ x with an unknown x
-    if (s.size() < 4) return final ? s.size() : 0;
+    if (s.size() < 4) return timedOut ? s.size() : 0;
     return 4;
   }
   if (paramsEnd == i) {
@@ -243,12 +243,12 @@ size_t KeyDecoder::StepCsi(bool final) {
   return i + 1;  // unknown sequences are dropped whole
 }
 
-size_t KeyDecoder::StepSs3(bool final) {
+size_t KeyDecoder::StepSs3(bool timedOut) {
   std::string_view s = pending_;
   size_t i = 2;
   // Old xterms put the modifier here: ESC O 5 A.
   while (i < s.size() && (IsDigit(static_cast<uint8_t>(s[i])) || s[i] == ';')) ++i;
-  if (i >= s.size()) return final ? s.size() : 0;
+  if (i >= s.size()) return timedOut ? s.size() : 0;
   uint8_t last = static_cast<uint8_t>(s[i]);
   if (!IsFinal(last)) return i;
   const char reduced[] = {static_cast<char>(kEsc), 'O', static_cast<char>(last)};
@@ -256,7 +256,7 @@ size_t KeyDecoder::StepSs3(bool final) {
   return i + 1;
 }
 
-size_t KeyDecoder::StepUtf8(bool final) {
+size_t KeyDecoder::StepUtf8(bool timedOut) {
   std::string_view s = pending_;
   uint8_t lead = static_cast<uint8_t>(s[0]);
   size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
@@ -265,7 +265,7 @@ size_t KeyDecoder::StepUtf8(bool final) {
   size_t available = std::min(length, s.size());
   for (size_t i = 1; i < available; ++i)
     if (!IsContinuation(static_cast<uint8_t>(s[i]))) return i;  // broken off
-  if (available < length) return final ? available : 0;
+  if (available < length) return timedOut ? available : 0;
   char32_t codePoint = lead & (0x7F >> length);
   for (size_t i = 1; i < length; ++i) codePoint = (codePoint << 6) | (static_cast<uint8_t>(s[i]) & 0x3F);
   constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};

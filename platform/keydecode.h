@@ -54,12 +54,12 @@ class KeyDecoder {
   uint8_t Pop();
 
  private:
-  void Process(bool final);
-  size_t Step(bool final);
-  size_t StepEscape(bool final);
-  size_t StepCsi(bool final);
-  size_t StepSs3(bool final);
-  size_t StepUtf8(bool final);
+  void Process(bool timedOut);
+  size_t Step(bool timedOut);
+  size_t StepEscape(bool timedOut);
+  size_t StepCsi(bool timedOut);
+  size_t StepSs3(bool timedOut);
+  size_t StepUtf8(bool timedOut);
   const DosKey* FindExact(std::string_view sequence) const;
   void Emit(DosKey key);
 
