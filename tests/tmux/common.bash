@@ -77,17 +77,21 @@ type_line() {
   tm send-keys -t "$PANE" Enter
 }
 
-# The worked example image: clear, "Hello" at column 10, row 5 in white on
-# blue, wait for ENTER or ESC; ENTER pauses 2 seconds, ESC jumps to the end.
+# Images for the tests (see images.py): the worked example, and a line
+# editor whose result is shown below it.
+make_editor_image() {
+  python3 "$SOURCE_DIR/tests/tmux/images.py" editor "$1" || fail "could not write the image"
+}
 make_example_image() {
-  python3 "$SOURCE_DIR/tests/tmux/example_image.py" "$1" || fail "could not write the image"
+  python3 "$SOURCE_DIR/tests/tmux/images.py" worked "$1" || fail "could not write the image"
 }
 
-# Runs INSTALL with the arguments in the pane; its exit status goes to
-# $WORK/status. Returns once INSTALL has drawn its first screen.
+# Runs INSTALL with the arguments in the pane (with the environment settings
+# in RUN_ENV, if set); its exit status goes to $WORK/status. Returns once
+# INSTALL has drawn its first screen.
 run_install() {
   rm -f "$WORK/status"
-  type_line "'$INSTALL' $*; echo \$? > '$WORK/status'"
+  type_line "${RUN_ENV:+env $RUN_ENV }'$INSTALL' $*; echo \$? > '$WORK/status'"
   wait_gone "READY\$" || fail "INSTALL did not take over the screen"
 }
 
