@@ -1,5 +1,5 @@
 #!/bin/bash
-# After INSTALL ends (normally, or by Ctrl-C) the terminal is as it was: the
+# After INSTALL ends (normally, by Ctrl-C or by SIGTERM) the terminal is as it was: the
 # same tty modes, the cursor visible, autowrap on, plain colours, a working
 # shell; and the final screen is still there to read.
 source "$(dirname "$0")/common.bash" "$@"
@@ -38,5 +38,16 @@ wait_for Hello || fail "Hello never appeared"
 tm send-keys -t "$PANE" C-c
 expect_status 255
 check_restored ctrl-c
+
+# SIGTERM from outside while INSTALL waits for a key.
+run_install --image ex.img
+tm send-keys -t "$PANE" Enter
+wait_for Hello || fail "Hello never appeared"
+shell_pid=$(tm display -p -t "$PANE" '#{pane_pid}')
+install_pid=$(pgrep -P "$shell_pid" -x INSTALL)
+[ -n "$install_pid" ] || fail "cannot find INSTALL's process"
+kill -TERM "$install_pid"
+expect_status 143
+check_restored sigterm
 
 echo "PASS"
