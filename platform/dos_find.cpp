@@ -19,7 +19,7 @@ namespace {
 constexpr uint8_t kAttrOnlyWhenAsked = kAttrHidden | kAttrSystem | kAttrDirectory;
 
 bool FillFromHost(SearchRec& rec, const std::string& hostName) {
-  HostEntry entry = LookupEntry(rec.searchDrive, rec.hostDirectory, UpperAscii(hostName));
+  HostEntry entry = EntryForHostName(rec.searchDrive, rec.hostDirectory, hostName);
   struct stat info{};
   if (entry.kind != EntryKind::kFile && entry.kind != EntryKind::kDirectory) return false;
   if (::stat(entry.hostPath.c_str(), &info) != 0) return false;

@@ -99,12 +99,11 @@ Status ParseDosPath(std::string_view text, DosPath& path) {
   return kOk;
 }
 
-HostEntry LookupEntry(int drive, const std::string& hostDirectory, const std::string& form) {
+HostEntry EntryForHostName(int drive, const std::string& hostDirectory, const std::string& hostName) {
   HostEntry entry;
-  std::string name = FindHostName(hostDirectory, form);
-  entry.hostPath = JoinHostPath(hostDirectory, name.empty() ? form : name);
+  entry.hostPath = JoinHostPath(hostDirectory, hostName);
   struct stat info{};
-  if (name.empty() || ::lstat(entry.hostPath.c_str(), &info) != 0) return entry;
+  if (::lstat(entry.hostPath.c_str(), &info) != 0) return entry;
   if (!S_ISLNK(info.st_mode)) {
     entry.kind = KindOf(info);
     return entry;
@@ -118,6 +117,12 @@ HostEntry LookupEntry(int drive, const std::string& hostDirectory, const std::st
   entry.hostPath = real;
   entry.kind = KindOf(info);
   return entry;
+}
+
+HostEntry LookupEntry(int drive, const std::string& hostDirectory, const std::string& form) {
+  std::string name = FindHostName(hostDirectory, form);
+  if (name.empty()) return HostEntry{EntryKind::kMissing, JoinHostPath(hostDirectory, form)};
+  return EntryForHostName(drive, hostDirectory, name);
 }
 
 Status ResolveDirectory(const DosPath& path, std::string& hostDirectory) {

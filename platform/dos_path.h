@@ -47,6 +47,9 @@ Status ResolveDirectory(const DosPath& path, std::string& hostDirectory);
 // is that form exactly wins; otherwise the first matching host name in byte
 // order.
 HostEntry LookupEntry(int drive, const std::string& hostDirectory, const std::string& form);
+// The entry of one host name that is known to be there, as LookupEntry
+// would give it.
+HostEntry EntryForHostName(int drive, const std::string& hostDirectory, const std::string& hostName);
 // Parse, directories, then the leaf. A path that ends in a directory gives
 // that directory as the entry.
 Status ResolveEntry(std::string_view text, DosPath& path, HostEntry& entry);
