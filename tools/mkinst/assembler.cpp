@@ -1,5 +1,7 @@
 #include "tools/mkinst/assembler.h"
 
+#include <algorithm>
+
 #include "engine/opcodes.h"
 #include "tools/mkinst/pool_layout.h"
 
@@ -95,9 +97,8 @@ void Assembler::Run() {
       break;
     }
     if (entry.kind == EntryKind::Raw) {
-      WriteEntry(bytes_, index, entry.raw[0], 0, entry.raw[3]);
-      bytes_[image::kInstructionOffset + static_cast<size_t>(index) * 4 + 1] = entry.raw[1];
-      bytes_[image::kInstructionOffset + static_cast<size_t>(index) * 4 + 2] = entry.raw[2];
+      std::copy(entry.raw.begin(), entry.raw.end(),
+                bytes_.begin() + static_cast<std::ptrdiff_t>(image::kInstructionOffset) + index * 4);
     } else {
       Instruction(entry, index);
     }

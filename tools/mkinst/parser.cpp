@@ -212,8 +212,9 @@ void Parser::Instruction(const Syntax& syntax, const Tokens& tokens, size_t at, 
     texts[i] = token.text;
   };
 
-  size_t nextParam = 0;
-  size_t nextText = 0;
+  // Named values first: positional ones then fill, in the table's order,
+  // the slots that no name took.
+  std::vector<const Token*> positional;
   while (at < tokens.size() && ok) {
     const Token& token = tokens[at];
     if (token.kind == TokenKind::At) {
@@ -244,6 +245,13 @@ void Parser::Instruction(const Syntax& syntax, const Tokens& tokens, size_t at, 
       ok = false;
       break;
     }
+    positional.push_back(&token);
+    ++at;
+  }
+  size_t nextParam = 0;
+  size_t nextText = 0;
+  for (size_t i = 0; i < positional.size() && ok; ++i) {
+    const Token& token = *positional[i];
     if (token.kind == TokenKind::Text) {
       while (nextText < textCount && texts[nextText]) ++nextText;
       if (nextText == textCount) {
@@ -261,7 +269,6 @@ void Parser::Instruction(const Syntax& syntax, const Tokens& tokens, size_t at, 
       }
       setParam(nextParam, token);
     }
-    ++at;
   }
   if (!ok) return;
 

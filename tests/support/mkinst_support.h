@@ -1,0 +1,63 @@
+// Helpers for the mkinst tests: running mkinst on scripts and images held
+// in scratch files, and generating valid scripts and images at random.
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/image.h"
+#include "tests/support/run_install.h"
+
+namespace testing_support {
+
+std::string ReadBinaryFile(const std::string& path);
+void WriteBinaryFile(const std::string& path, const std::string& contents);
+std::string ImageText(const image::Bytes& bytes);  // the bytes as a string
+bool ImageFromText(const std::string& text, image::Bytes& bytes);
+
+RunResult RunMkinst(const std::vector<std::string>& args);
+
+// A scratch directory that is removed with the object.
+class ScratchDir {
+ public:
+  explicit ScratchDir(const std::string& tag) : path_(MakeScratchDir(tag)) {}
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+struct CompileResult {
+  int exitStatus = -1;
+  std::string errors;  // mkinst's standard error
+  image::Bytes image{};
+  bool wroteImage = false;
+};
+
+// Writes `source` to SCRIPT in `dir` and runs mkinst compile on it.
+CompileResult CompileScript(const ScratchDir& dir, const std::string& source,
+                            const std::string& scriptName = "script.inst");
+
+// Writes `bytes` to a file in `dir` and returns mkinst dump's output.
+RunResult DumpImage(const ScratchDir& dir, const image::Bytes& bytes, const std::string& imageName = "in.img");
+
+// A script that satisfies every rule of the language and every limit of
+// the image, with random instructions, values, texts, labels and blocks.
+std::string RandomValidScript(std::mt19937& random);
+
+// An image laid out as an in-code builder lays it out (operands and text
+// indexes are the next free ones for every instruction, no shared lines),
+// with random but well-formed instructions and blocks.
+image::Bytes RandomBuilderImage(std::mt19937& random);
+
+// An image with the right header and marker and random bytes everywhere
+// else, pools included.
+image::Bytes RandomBytesImage(std::mt19937& random);
+
+}  // namespace testing_support
