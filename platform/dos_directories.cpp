@@ -26,13 +26,23 @@ Status DirectoryNames(const DosPath& path, std::vector<std::string>& names) {
 
 }  // namespace
 
+// A trailing separator names the same directory: C:\APP\ makes APP.
 Status DosMakeDirectory(std::string_view path) {
   PollBreak();
   DosPath dosPath;
-  HostEntry entry;
-  Status status = ResolveEntry(path, dosPath, entry);
+  Status status = ParseDosPath(path, dosPath);
   if (status != kOk) return status;
-  if (entry.hostPath.empty()) return kPathNotFound;
+  if (dosPath.leaf.empty() && !dosPath.dirs.empty()) {
+    dosPath.leaf = dosPath.dirs.back();
+    dosPath.dirs.pop_back();
+  }
+  std::string parent;
+  status = ResolveDirectory(dosPath, parent);
+  if (status != kOk) return status;
+  if (dosPath.leaf.empty()) return kAccessDenied;  // the root is always there
+  std::string form = DosNameForm(dosPath.leaf);
+  if (form.empty()) return kPathNotFound;
+  HostEntry entry = LookupEntry(dosPath.drive, parent, form);
   if (entry.kind != EntryKind::kMissing) return kAccessDenied;
   if (::mkdir(entry.hostPath.c_str(), 0777) != 0) return StatusFromErrno(errno, IoDirection::kWrite);
   return kOk;

@@ -190,6 +190,9 @@ TEST_F(DosFilesTest, MakeDirectoryMakesOneLevelInUpperCase) {
   EXPECT_EQ(platform::DosMakeDirectory("Q:\\A"), platform::kInvalidDrive);
   EXPECT_EQ(platform::DosMakeDirectory("C:\\NEWDIR\\INNER"), 0);
   EXPECT_TRUE(fs::is_directory(HostPath("c/NEWDIR/INNER")));
+  EXPECT_EQ(platform::DosMakeDirectory("C:\\NEWDIR\\TRAIL\\"), 0);
+  EXPECT_TRUE(fs::is_directory(HostPath("c/NEWDIR/TRAIL")));
+  EXPECT_EQ(platform::DosMakeDirectory("C:\\BAD*"), platform::kPathNotFound);
 }
 
 TEST_F(DosFilesTest, EachDriveKeepsItsOwnCurrentDirectory) {
