@@ -195,7 +195,9 @@ uint8_t ReadKey() {
       CurrentBackend().Present();
       gLastPresent = std::chrono::steady_clock::now();
       key = CurrentBackend().ReadKeyByte();
-      if (key == -1) EndProcess(3);  // headless, fed keys used up
+      // Headless: the fed keys are used up. A terminal whose input has ended
+      // is gone like a hung-up line.
+      if (key == -1) EndProcess(Host().headless ? 3 : 129);
     }
     if (key == kFedCtrlC) EndProcess(255);
     if (key >= 0 && key <= 255) return static_cast<uint8_t>(key);
