@@ -1,6 +1,7 @@
 // Load and execute, and the environment.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 
 #include "tests/dos_fixture.h"
@@ -57,6 +58,19 @@ TEST_F(DosExecTest, StartFailuresGiveDosErrors) {
   };
   for (const auto& [program, status] : cases) EXPECT_EQ(platform::DosExec(program, "x"), status) << program;
   EXPECT_FALSE(Exists("args.out"));
+}
+
+extern "C" void IgnoreSignal(int) {}
+
+// The engine's break handling is out of the way while the child runs: the
+// child gets the default Ctrl-C (an interrupted child ends), and the
+// engine's handler is back afterwards.
+TEST_F(DosExecTest, TheChildHasTheSystemsCtrlCAndTheEngineGetsItsOwnBack) {
+  WriteProgram("c/BREAK.EXE", "#!/bin/sh\nkill -INT $$\necho survived > '" + HostPath("break.out") + "'\n");
+  auto previous = std::signal(SIGINT, IgnoreSignal);
+  EXPECT_EQ(platform::DosExec("C:\\BREAK.EXE", ""), 0);
+  EXPECT_EQ(std::signal(SIGINT, previous), IgnoreSignal);
+  EXPECT_FALSE(Exists("break.out"));
 }
 
 TEST(DosEnvironment, VariablesComeFromTheHostEnvironment) {
