@@ -15,13 +15,6 @@ bool MarkerAt(std::string_view bytes, size_t at) {
   return true;
 }
 
-bool StandardHeaderAt(std::string_view bytes, size_t at) {
-  image::Bytes blank = image::BlankImage();
-  for (size_t i = 0; i < image::kHeaderBytes; ++i)
-    if (static_cast<uint8_t>(bytes[at + i]) != blank[i]) return false;
-  return true;
-}
-
 }  // namespace
 
 bool IsImageFile(std::string_view bytes) { return bytes.size() == image::kImageBytes && MarkerAt(bytes, 0); }
@@ -35,12 +28,6 @@ bool LocateImage(std::string_view executable, size_t& offset, std::string& error
     if (start + image::kImageBytes > executable.size()) continue;
     if (static_cast<uint8_t>(executable[start]) != image::kHeaderChars) continue;
     found.push_back(start);
-  }
-  if (found.size() > 1) {
-    std::vector<size_t> standard;
-    std::copy_if(found.begin(), found.end(), std::back_inserter(standard),
-                 [&](size_t at) { return StandardHeaderAt(executable, at); });
-    if (!standard.empty()) found = standard;
   }
   if (found.size() == 1) {
     offset = found[0];

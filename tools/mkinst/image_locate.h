@@ -14,10 +14,10 @@ namespace mkinst {
 // True when `bytes` is an image file: the right size and the marker.
 bool IsImageFile(std::string_view bytes);
 
-// Where the engine's image starts in `executable`: a header of length 34
-// followed by the marker, with a whole image behind it. Several such places
-// are narrowed to those carrying this system's header text. Returns false
-// with a message unless exactly one is found.
+// Where the engine's image starts in `executable`: a header with length
+// byte 34 followed by the marker, with a whole image behind it. Returns
+// false with a message unless exactly one such place is found: writing into
+// the wrong one would give an engine that silently runs its old script.
 bool LocateImage(std::string_view executable, size_t& offset, std::string& error);
 
 // An image from a file that is an image or an engine.

@@ -1,0 +1,71 @@
+// The script language reference: every example in it compiles, together
+// they use every opcode, and its worked installer is image/example.inst.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/opcodes.h"
+#include "tests/support/mkinst_support.h"
+
+namespace {
+
+using testing_support::CompileScript;
+using testing_support::ReadBinaryFile;
+using testing_support::ScratchDir;
+
+struct Example {
+  int line;            // of the opening fence in the document
+  std::string marker;  // the HTML comment on the line before, if any
+  std::string source;
+};
+
+std::vector<Example> InstExamples(const std::string& document) {
+  std::vector<Example> examples;
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < document.size();) {
+    size_t end = document.find('\n', at);
+    if (end == std::string::npos) end = document.size();
+    lines.push_back(document.substr(at, end - at));
+    at = end + 1;
+  }
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i] != "```inst") continue;
+    Example example{static_cast<int>(i + 1), i > 0 && lines[i - 1].rfind("<!--", 0) == 0 ? lines[i - 1] : "", ""};
+    for (++i; i < lines.size() && lines[i] != "```"; ++i) example.source += lines[i] + "\n";
+    examples.push_back(example);
+  }
+  return examples;
+}
+
+TEST(MkinstDocs, EveryExampleCompilesAndTogetherTheyUseEveryOpcode) {
+  std::string document = ReadBinaryFile(std::string(SOURCE_DIR) + "/docs/script-language.md");
+  std::vector<Example> examples = InstExamples(document);
+  ASSERT_GE(examples.size(), 15u);
+  ScratchDir dir("mkinst-docs");
+  std::set<uint8_t> used;
+  for (const Example& example : examples) {
+    auto result = CompileScript(dir, example.source);
+    EXPECT_EQ(result.exitStatus, 0) << "example at line " << example.line << "\n" << result.errors;
+    for (size_t i = 0; i < image::kInstructionCount; ++i) {
+      uint8_t opcode = result.image[image::kInstructionOffset + i * 4];
+      if (IsOpcode(opcode)) used.insert(opcode);
+    }
+  }
+  for (uint8_t opcode : OpcodeTable) EXPECT_TRUE(used.count(opcode)) << "no example uses opcode " << int{opcode};
+}
+
+TEST(MkinstDocs, TheWorkedInstallerIsTheOneInImage) {
+  std::string document = ReadBinaryFile(std::string(SOURCE_DIR) + "/docs/script-language.md");
+  std::string script = ReadBinaryFile(std::string(SOURCE_DIR) + "/image/example.inst");
+  bool found = false;
+  for (const Example& example : InstExamples(document)) {
+    if (example.marker != "<!-- image/example.inst -->") continue;
+    found = true;
+    EXPECT_EQ(example.source, script);
+  }
+  EXPECT_TRUE(found);
+}
+
+}  // namespace

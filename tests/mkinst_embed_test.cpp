@@ -1,0 +1,137 @@
+// mkinst embed and mkinst run: an engine that carries a script, and a
+// script tried at once.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/image.h"
+#include "tests/support/mkinst_support.h"
+
+namespace {
+
+using testing_support::CompileScript;
+using testing_support::ImageText;
+using testing_support::ReadBinaryFile;
+using testing_support::RunMkinst;
+using testing_support::RunProgram;
+using testing_support::ScratchDir;
+using testing_support::WriteBinaryFile;
+
+std::string HelloScript() { return ReadBinaryFile(std::string(SOURCE_DIR) + "/image/hello.inst"); }
+
+std::string Filler(size_t n, char seed) {
+  std::string bytes(n, '\0');
+  for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>((i * 7 + static_cast<size_t>(seed)) % 251);
+  return bytes;
+}
+
+// Everything after the dump's first line, which names the file it came from.
+std::string WithoutOrigin(const std::string& source) { return source.substr(source.find('\n') + 1); }
+
+TEST(MkinstEmbed, WritesTheImageOverTheOneInTheEngine) {
+  ScratchDir dir("mkinst-embed");
+  auto hello = CompileScript(dir, HelloScript(), "hello.inst");
+  ASSERT_EQ(hello.exitStatus, 0) << hello.errors;
+  std::string before = Filler(5000, 1), after = Filler(3001, 2);
+  WriteBinaryFile(dir.File("engine"), before + ImageText(image::BlankImage()) + after);
+  auto run = RunMkinst({"embed", dir.File("hello.inst.img"), "-o", dir.File("out"), "--engine", dir.File("engine")});
+  ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+  EXPECT_EQ(ReadBinaryFile(dir.File("out")), before + ImageText(hello.image) + after);
+  auto permissions = std::filesystem::status(dir.File("out")).permissions();
+  EXPECT_NE(permissions & std::filesystem::perms::owner_exec, std::filesystem::perms::none);
+}
+
+TEST(MkinstEmbed, RefusesAnEngineWithoutExactlyOneImage) {
+  ScratchDir dir("mkinst-embed-refuse");
+  auto hello = CompileScript(dir, HelloScript(), "hello.inst");
+  ASSERT_EQ(hello.exitStatus, 0) << hello.errors;
+  std::string blank = ImageText(image::BlankImage());
+  struct Case {
+    const char* name;
+    std::string engine;
+    const char* message;
+  } cases[] = {
+      {"none", Filler(40000, 3), "not an engine"},
+      {"two", Filler(100, 4) + blank + Filler(50, 5) + ImageText(hello.image), "2 places"},
+      {"cut", Filler(100, 6) + blank.substr(0, 18000), "not an engine"},
+  };
+  for (const Case& c : cases) {
+    WriteBinaryFile(dir.File(c.name), c.engine);
+    std::string out = dir.File(std::string(c.name) + ".out");
+    auto run = RunMkinst({"embed", dir.File("hello.inst.img"), "-o", out, "--engine", dir.File(c.name)});
+    EXPECT_EQ(run.exitStatus, 1) << c.name;
+    EXPECT_NE(run.stderrText.find(c.message), std::string::npos) << c.name << ": " << run.stderrText;
+    EXPECT_FALSE(std::filesystem::exists(out)) << c.name;
+  }
+}
+
+TEST(MkinstEmbed, RefusesAnImageThatIsNotOne) {
+  ScratchDir dir("mkinst-embed-notimage");
+  WriteBinaryFile(dir.File("x.img"), "not an image");
+  WriteBinaryFile(dir.File("engine"), Filler(100, 7) + ImageText(image::BlankImage()));
+  auto run = RunMkinst({"embed", dir.File("x.img"), "-o", dir.File("out"), "--engine", dir.File("engine")});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_NE(run.stderrText.find("not a script image"), std::string::npos) << run.stderrText;
+  EXPECT_FALSE(std::filesystem::exists(dir.File("out")));
+}
+
+TEST(MkinstEmbed, TheStockEngineRunsAnEmbeddedScriptOnItsOwn) {
+  ScratchDir dir("mkinst-embed-stock");
+  auto hello = CompileScript(dir, HelloScript(), "hello.inst");
+  ASSERT_EQ(hello.exitStatus, 0) << hello.errors;
+  std::string out = dir.File("INSTALL");
+  auto embed = RunMkinst({"embed", dir.File("hello.inst.img"), "-o", out, "--engine", INSTALL_BINARY});
+  ASSERT_EQ(embed.exitStatus, 0) << embed.stderrText;
+  std::filesystem::remove(dir.File("hello.inst.img"));
+
+  // Any key passes the banner; ESC then jumps to the end.
+  auto run = RunProgram(out, {"--headless", "--keys", "<Enter><Esc>"}, true);
+  EXPECT_EQ(run.exitStatus, 0) << run.stderrText;
+  ASSERT_TRUE(run.dump.valid);
+  EXPECT_EQ(run.dump.Text(10, 5, 5), "Hello");
+  EXPECT_EQ(run.dump.Attribute(10, 5), 0x1F);
+  EXPECT_EQ(run.dump.sleptMs, 0u);
+
+  // The engine's image reads back as the script's.
+  auto fromEngine = RunMkinst({"dump", out});
+  ASSERT_EQ(fromEngine.exitStatus, 0) << fromEngine.stderrText;
+  WriteBinaryFile(dir.File("hello.img"), ImageText(hello.image));
+  auto fromImage = RunMkinst({"dump", dir.File("hello.img")});
+  EXPECT_EQ(WithoutOrigin(fromEngine.stdoutText), WithoutOrigin(fromImage.stdoutText));
+}
+
+TEST(MkinstRun, CompilesAndRunsWithTheHostOptions) {
+  ScratchDir dir("mkinst-run");
+  WriteBinaryFile(dir.File("hello.inst"), HelloScript());
+  std::string dump = dir.File("screen.txt");
+  // ENTER takes the two-second pause, which headless only counts.
+  auto run = RunMkinst({"run", dir.File("hello.inst"), "--headless", "--keys", "<Enter><Enter>", "--dump", dump});
+  EXPECT_EQ(run.exitStatus, 0) << run.stderrText;
+  testing_support::Dump screen;
+  ASSERT_TRUE(testing_support::ParseDump(ReadBinaryFile(dump), screen));
+  EXPECT_EQ(screen.Text(10, 5, 5), "Hello");
+  EXPECT_EQ(screen.sleptMs, 2000u);
+  for (const auto& file : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
+    EXPECT_EQ(file.path().filename().string().rfind("mkinst-run-", 0), std::string::npos) << file.path();
+}
+
+TEST(MkinstRun, PassesTheEnginesExitStatusOn) {
+  ScratchDir dir("mkinst-run-status");
+  WriteBinaryFile(dir.File("hello.inst"), HelloScript());
+  // Headless with too few keys: the engine ends with status 3.
+  auto run = RunMkinst({"run", "--engine", INSTALL_BINARY, dir.File("hello.inst"), "--headless", "--keys", "<Enter>"});
+  EXPECT_EQ(run.exitStatus, 3) << run.stderrText;
+}
+
+TEST(MkinstRun, RunsNothingWhenTheScriptHasErrors) {
+  ScratchDir dir("mkinst-run-bad");
+  WriteBinaryFile(dir.File("bad.inst"), "clear\nwrite 1 1 white\n");
+  std::string dump = dir.File("screen.txt");
+  auto run = RunMkinst({"run", dir.File("bad.inst"), "--headless", "--dump", dump});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_NE(run.stderrText.find(dir.File("bad.inst") + ":2: write needs bg"), std::string::npos) << run.stderrText;
+  EXPECT_FALSE(std::filesystem::exists(dump));
+}
+
+}  // namespace
