@@ -77,15 +77,6 @@ constexpr bool SyntaxMatchesOpcodes() {
 }
 static_assert(SyntaxMatchesOpcodes(), "syntax table out of step with OpcodeTable");
 
-bool SameWord(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
-    if (x != b[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 const std::array<Syntax, 52>& SyntaxTable() { return kSyntax; }
@@ -94,6 +85,15 @@ const Syntax* FindSyntax(std::string_view mnemonic) {
   for (const Syntax& syntax : kSyntax)
     if (SameWord(mnemonic, syntax.mnemonic)) return &syntax;
   return nullptr;
+}
+
+bool SameWord(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
+    if (x != b[i]) return false;
+  }
+  return true;
 }
 
 const Syntax& SyntaxOf(uint8_t opcode) {

@@ -30,6 +30,9 @@ const std::array<Syntax, 52>& SyntaxTable();
 const Syntax* FindSyntax(std::string_view mnemonic);  // case-insensitive
 const Syntax& SyntaxOf(uint8_t opcode);               // opcode must be in OpcodeTable
 
+// Compares two words of the language, ignoring ASCII case.
+bool SameWord(std::string_view a, std::string_view b);
+
 // The words of the write_file block, which are parts of one 88 rather than
 // instructions of their own.
 inline constexpr std::string_view kFileLineWord = "line";

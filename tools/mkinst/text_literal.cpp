@@ -101,6 +101,13 @@ std::string DecodeLiteral(std::string_view source, size_t& pos, std::string& byt
   }
 }
 
+std::string CheckTextLine(std::string_view bytes) {
+  if (bytes.size() > 80) return "text is " + std::to_string(bytes.size()) + " characters long; a text line holds 80";
+  if (!bytes.empty() && static_cast<uint8_t>(bytes.back()) == 0xFE)
+    return "a text cannot end in the byte FE: it would read as the unused fill of its line";
+  return {};
+}
+
 std::string EncodeLiteral(std::string_view bytes, char quote) {
   constexpr char kHex[] = "0123456789ABCDEF";
   std::string out(1, quote);

@@ -26,4 +26,9 @@ std::string DecodeLiteral(std::string_view source, size_t& pos, std::string& byt
 // brace escapes.
 std::string EncodeLiteral(std::string_view bytes, char quote = '"');
 
+// Empty when `bytes` can be one text line of the image; otherwise why not
+// (longer than 80 characters, or ending in the fill byte FEh, which a read
+// of the line would drop).
+std::string CheckTextLine(std::string_view bytes);
+
 }  // namespace mkinst

@@ -1,0 +1,131 @@
+#include "tools/mkinst/arguments.h"
+
+#include "tools/mkinst/parser.h"
+#include "tools/mkinst/text_literal.h"
+
+namespace mkinst {
+namespace {
+
+constexpr int32_t kLargestOperand = 255 * 250 + 249;
+
+bool IsNamedValue(const std::vector<Token>& tokens, size_t at) {
+  return tokens[at].kind == TokenKind::Word && at + 1 < tokens.size() && tokens[at + 1].kind == TokenKind::Equals;
+}
+
+}  // namespace
+
+ArgumentBinder::ArgumentBinder(const Syntax& syntax, int line, Diagnostics& diagnostics)
+    : syntax_(syntax),
+      info_(*FindOpcodeInfo(syntax.opcode)),
+      line_(line),
+      diagnostics_(diagnostics),
+      params_(info_.paramCount),
+      texts_(info_.textCount) {}
+
+bool ArgumentBinder::Fail(std::string message) {
+  diagnostics_.Error(line_, std::move(message));
+  return false;
+}
+
+bool ArgumentBinder::Bind(const std::vector<Token>& tokens, size_t at, Entry& entry) {
+  std::vector<const Token*> positional;
+  while (at < tokens.size()) {
+    const Token& token = tokens[at];
+    if (token.kind == TokenKind::At) {
+      if (!Placement(tokens, at, entry)) return false;
+    } else if (IsNamedValue(tokens, at)) {
+      if (at + 2 >= tokens.size()) return Fail(token.text + "= needs a value");
+      if (!Named(token, tokens[at + 2])) return false;
+      at += 3;
+    } else if (token.kind == TokenKind::Equals || token.kind == TokenKind::Colon) {
+      return Fail(std::string("unexpected '") + (token.kind == TokenKind::Equals ? "=" : ":") + "'");
+    } else {
+      positional.push_back(&token);
+      ++at;
+    }
+  }
+  return Positional(positional) && Complete(entry);
+}
+
+bool ArgumentBinder::Named(const Token& name, const Token& value) {
+  for (size_t i = 0; i < info_.paramCount; ++i)
+    if (SameWord(name.text, info_.params[i].name)) return SetParam(i, value);
+  for (size_t i = 0; i < info_.textCount; ++i)
+    if (SameWord(name.text, syntax_.textNames[i])) return SetText(i, value);
+  return Fail(std::string(syntax_.mnemonic) + " has no parameter '" + name.text + "': " + UsageOf(syntax_));
+}
+
+bool ArgumentBinder::Positional(const std::vector<const Token*>& values) {
+  size_t nextParam = 0, nextText = 0;
+  for (const Token* token : values) {
+    if (token->kind == TokenKind::Text) {
+      while (nextText < texts_.size() && texts_[nextText]) ++nextText;
+      if (nextText == texts_.size()) return Fail("too many texts: " + UsageOf(syntax_));
+      if (!SetText(nextText, *token)) return false;
+    } else {
+      while (nextParam < params_.size() && params_[nextParam]) ++nextParam;
+      if (nextParam == params_.size()) return Fail("too many values: " + UsageOf(syntax_));
+      if (!SetParam(nextParam, *token)) return false;
+    }
+  }
+  return true;
+}
+
+bool ArgumentBinder::SetParam(size_t i, const Token& token) {
+  if (params_[i]) return Fail(std::string(info_.params[i].name) + " is given twice");
+  ParamValue value;
+  if (std::string error = ParseParam(info_.params[i].kind, info_.params[i].name, token, value); !error.empty())
+    return Fail(error);
+  params_[i] = value;
+  return true;
+}
+
+bool ArgumentBinder::SetText(size_t i, const Token& token) {
+  if (texts_[i]) return Fail(std::string(syntax_.textNames[i]) + " is given twice");
+  if (token.kind != TokenKind::Text) return Fail(std::string(syntax_.textNames[i]) + " must be a text in quotes");
+  if (std::string error = CheckTextLine(token.text); !error.empty()) return Fail(error);
+  texts_[i] = token.text;
+  return true;
+}
+
+// @param=N or @text=N at tokens[at] (the '@'); moves `at` behind it.
+bool ArgumentBinder::Placement(const std::vector<Token>& tokens, size_t& at, Entry& entry) {
+  bool shaped = at + 3 < tokens.size() && tokens[at + 1].kind == TokenKind::Word &&
+                tokens[at + 2].kind == TokenKind::Equals && tokens[at + 3].kind == TokenKind::Number;
+  if (!shaped) return Fail("a placement is written @param=N or @text=N");
+  const std::string& what = tokens[at + 1].text;
+  int64_t value = tokens[at + 3].number;
+  at += 4;
+  bool isParam = SameWord(what, "param");
+  if (!isParam && !SameWord(what, "text")) return Fail("a placement is written @param=N or @text=N");
+  std::optional<int32_t>& slot = isParam ? entry.paramAt : entry.textAt;
+  int64_t largest = isParam ? kLargestOperand : 255;
+  if (slot) return Fail(std::string("@") + what + " is given twice");
+  if (value < 0 || value > largest) return Fail(std::string("@") + what + " must be 0.." + std::to_string(largest));
+  slot = static_cast<int32_t>(value);
+  return true;
+}
+
+bool ArgumentBinder::Complete(Entry& entry) {
+  bool isFile = syntax_.opcode == op::WriteFile;
+  if (isFile && params_[0]) declaredLines_ = params_[0]->value;
+  std::string missing;
+  auto miss = [&](std::string_view name) { missing += (missing.empty() ? "" : ", ") + std::string(name); };
+  for (size_t i = 0; i < params_.size(); ++i) {
+    if (params_[i]) continue;
+    if (isFile) params_[i] = ParamValue{};  // counted at end_write
+    else if (syntax_.defaults[i] != kRequired) params_[i] = ParamValue{syntax_.defaults[i], {}};
+    else miss(info_.params[i].name);
+  }
+  for (size_t i = 0; i < texts_.size(); ++i) {
+    if (texts_[i]) continue;
+    if (i >= syntax_.requiredTexts) texts_[i] = std::string();
+    else miss(syntax_.textNames[i]);
+  }
+  if (!missing.empty()) return Fail(std::string(syntax_.mnemonic) + " needs " + missing + ": " + UsageOf(syntax_));
+  for (auto& p : params_) entry.params.push_back(*p);
+  for (auto& t : texts_) entry.texts.push_back(*t);
+  return true;
+}
+
+}  // namespace mkinst
