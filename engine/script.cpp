@@ -6,7 +6,10 @@
 namespace {
 
 InterpreterState gState;
-image::Bytes gLoadedImage = image::BlankImage();
+// Zero-filled until an image is loaded: a constant-initialised blank image
+// here would put a second header and marker into the executable, and the
+// authoring tool finds the embedded image by that pair.
+image::Bytes gLoadedImage{};
 const image::Bytes* gEmbeddedImage = nullptr;
 bool gHasLoadedImage = false;
 

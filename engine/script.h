@@ -41,7 +41,7 @@ InterpreterState& Interp();
 void ResetInterpreterState();
 
 // The image the engine runs: a loaded one (--image, tests), else the one
-// embedded in the executable, else a blank image.
+// embedded in the executable, else all zero bytes (no instruction runs).
 const image::Bytes& Image();
 void LoadImage(const image::Bytes& bytes);
 // The executable's own image; set by the program's entry point, which is

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "actions/activity_log.h"
+#include "console/line_editor.h"
 #include "console/screen.h"
 #include "engine/interpreter.h"
 #include "engine/script.h"
@@ -20,6 +21,7 @@ void InitialiseModules() {
   ResetInterpreterState();
   ResetVariables();
   ResetScreen();
+  ResetLineEditor();
 }
 
 void ProgramMain(int argc, char** argv) {
