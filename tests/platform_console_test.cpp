@@ -147,3 +147,24 @@ TEST(HostOptions, DosParametersStartAtTheFirstNonOptionOrAfterDoubleDash) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProgramHeap, BlocksComeFromA260000ByteCapAndExhaustionIsError203) {
+  ASSERT_EQ(platform::StartHostForTest({}), "");
+  uint32_t before = platform::HeapUsedBytes();
+  void* a = platform::HeapGetMem(90205);
+  void* b = platform::HeapGetMem(4000);
+  EXPECT_EQ(platform::HeapUsedBytes(), before + 94205);
+  platform::HeapFreeMem(a, 90205);
+  platform::HeapFreeMem(b, 4000);
+  EXPECT_EQ(platform::HeapUsedBytes(), before);
+  EXPECT_EXIT(
+      {
+        platform::HeapGetMem(200000);
+        platform::HeapGetMem(60001);
+      },
+      ::testing::ExitedWithCode(203), "Runtime error 203");
+}
+
+}  // namespace
