@@ -1,11 +1,11 @@
-// The console's part in running a child program, through the backend's
-// own ways of giving the terminal back and showing the screen.
+// The console's part in running a child program: the backend lends the
+// terminal to the child and takes it back afterwards.
 #include "platform/host.h"
 
 namespace platform {
 
-void SuspendConsoleForChild() { CurrentBackend().Restore(); }
+void SuspendConsoleForChild() { CurrentBackend().SuspendForChild(); }
 
-void ResumeConsoleAfterChild() { CurrentBackend().Present(); }
+void ResumeConsoleAfterChild() { CurrentBackend().ResumeAfterChild(); }
 
 }  // namespace platform

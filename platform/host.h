@@ -70,6 +70,10 @@ class Backend {
   // Give the terminal back; called once on every way out. Must be safe to
   // call more than once.
   virtual void Restore() = 0;
+  // Around a program the script runs: the child gets the terminal as the
+  // user's shell had it, and the screen is drawn again afterwards.
+  virtual void SuspendForChild() {}
+  virtual void ResumeAfterChild() { Present(); }
 };
 
 Backend& CurrentBackend();

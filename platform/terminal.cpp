@@ -60,8 +60,8 @@ struct FixedText {
 
 class TerminalBackend final : public Backend {
  public:
-  TerminalBackend(const TerminalFacts& facts, const termios& saved)
-      : writer_(facts.traits), facts_(facts), saved_(saved) {
+  TerminalBackend(const TerminalFacts& facts, const termios& saved, const termios& raw)
+      : writer_(facts.traits), facts_(facts), saved_(saved), raw_(raw) {
     for (const auto& [bytes, key] : facts.keys) decoder_.AddSequence(bytes, key);
     // Restore's fixed part, made now so that Restore needs no allocation.
     static constexpr char kCancelAndReset[] = "\030\033[0m";  // CAN ends a half-sent sequence
@@ -84,6 +84,8 @@ class TerminalBackend final : public Backend {
   void Delay(uint16_t ms) override;
   void Tone(uint16_t hz) override;
   void Restore() override;
+  void SuspendForChild() override;
+  void ResumeAfterChild() override;
 
  private:
   void QuerySize();
@@ -101,6 +103,7 @@ class TerminalBackend final : public Backend {
   KeyDecoder decoder_;
   TerminalFacts facts_;
   termios saved_;
+  termios raw_;
   struct sigaction savedResize_ {};
   FixedText restorePrefix_;
   std::string out_;
@@ -202,6 +205,26 @@ void TerminalBackend::Restore() {
   sigaction(SIGWINCH, &savedResize_, nullptr);
 }
 
+void TerminalBackend::SuspendForChild() {
+  if (restored_) return;
+  Present();
+  out_ = "\033[0m";
+  out_ += facts_.autowrapOn;
+  out_ += facts_.traits.showCursor;
+  Flush();
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_);
+}
+
+void TerminalBackend::ResumeAfterChild() {
+  if (restored_) return;
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &raw_);
+  out_ = facts_.autowrapOff;
+  Flush();
+  // The child may have written anywhere: draw every cell again.
+  writer_.Invalidate();
+  Present();
+}
+
 // Raw input, but with ISIG kept so that Ctrl-C still raises SIGINT (the
 // host turns it into exit status 255). Ctrl-Z and Ctrl-\ arrive as bytes,
 // as on DOS, instead of stopping or killing the program without the
@@ -238,7 +261,7 @@ std::unique_ptr<Backend> MakeTerminalBackend(std::string& reason) {
     reason = std::string("cannot set the terminal's modes: ") + std::strerror(errno);
     return nullptr;
   }
-  return std::make_unique<TerminalBackend>(facts, saved);
+  return std::make_unique<TerminalBackend>(facts, saved, raw);
 }
 
 }  // namespace platform
