@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,10 +22,14 @@ std::vector<int> ErrorLines(const std::string& errors, const std::string& file) 
   std::vector<int> lines;
   std::istringstream in(errors);
   std::string line;
-  std::regex pattern("^" + file + ":([0-9]+): .+$");
-  std::smatch match;
-  while (std::getline(in, line))
-    if (std::regex_match(line, match, pattern)) lines.push_back(std::stoi(match[1]));
+  const std::string prefix = file + ":";
+  while (std::getline(in, line)) {
+    if (line.rfind(prefix, 0) != 0) continue;
+    size_t digits = prefix.size(), end = digits;
+    while (end < line.size() && line[end] >= '0' && line[end] <= '9') ++end;
+    if (end > digits && line.compare(end, 2, ": ") == 0 && line.size() > end + 2)
+      lines.push_back(std::stoi(line.substr(digits, end - digits)));
+  }
   return lines;
 }
 
