@@ -1,0 +1,11 @@
+#include "codec/archive_member.h"
+
+Text12 MemberFileName(std::string_view storedName) {
+  std::string_view name = storedName.substr(0, Text80::kCapacity);
+  const size_t separator = name.find_last_of("\\:");
+  if (separator != std::string_view::npos) name.remove_prefix(separator + 1);
+  const size_t dot = name.find('.');
+  Text12 fileName(name.substr(0, std::min<size_t>(dot, 8)));
+  if (dot != std::string_view::npos) fileName.Append(name.substr(dot, 4));
+  return fileName;
+}

@@ -1,0 +1,68 @@
+#include "codec/codec_stream_io.h"
+
+using codec_io_detail::gStreamIO;
+
+namespace codec_io_detail {
+
+int16_t RefillInput() {
+  gStreamIO.InputPosition = 0;
+  uint16_t got = 0;
+  const platform::Status status =
+      platform::DosRead(gStreamIO.ArchiveFile, gStreamIO.InputBuffer.data(), kStreamBlockBytes, got);
+  gStreamIO.InputCount = static_cast<int16_t>(status == platform::kOk ? got : 0);
+  if (gStreamIO.InputCount == 0) return -1;
+  gStreamIO.InputPosition = 1;
+  return gStreamIO.InputBuffer[0];
+}
+
+// Nothing is written while DiscardOutput is set: that output is dropped on
+// purpose, which is not a failure.
+platform::Status WriteOutputBlock(uint16_t count) {
+  gStreamIO.OutputCount = 0;
+  if (gStreamIO.DiscardOutput) return platform::kOk;
+  uint16_t written = 0;
+  platform::Status status = platform::DosWrite(gStreamIO.OutputFile, gStreamIO.OutputBuffer.data(), count, written);
+  // A write that stores fewer bytes than asked ran out of room.
+  if (status == platform::kOk && written != count) status = platform::kDiskWriteError;
+  if (status != platform::kOk && gStreamIO.OutputStatus == platform::kOk) gStreamIO.OutputStatus = status;
+  return status;
+}
+
+}  // namespace codec_io_detail
+
+platform::Status OpenArchive(std::string_view name) {
+  CloseArchive();
+  gStreamIO.ArchiveName = name;
+  gStreamIO.InputPosition = 0;
+  gStreamIO.InputCount = 0;
+  return platform::DosOpenRead(gStreamIO.ArchiveName.view(), gStreamIO.ArchiveFile);
+}
+
+void CloseArchive() {
+  if (gStreamIO.ArchiveFile.IsOpen()) platform::DosClose(gStreamIO.ArchiveFile);
+}
+
+platform::Status OpenOutputFile(bool checkExisting, std::string_view name) {
+  if (gStreamIO.OutputFile.IsOpen()) platform::DosClose(gStreamIO.OutputFile);
+  gStreamIO.OutputName = name;
+  gStreamIO.OutputCount = 0;
+  gStreamIO.OutputStatus = platform::kOk;
+  platform::DosFile probe;
+  const bool exists = platform::DosOpenRead(gStreamIO.OutputName.view(), probe) == platform::kOk;
+  if (probe.IsOpen()) platform::DosClose(probe);
+  if (checkExisting && exists) return kFileExists;
+  return platform::DosCreate(gStreamIO.OutputName.view(), gStreamIO.OutputFile);
+}
+
+void CloseOutputFile() {
+  if (gStreamIO.OutputCount > 0) codec_io_detail::WriteOutputBlock(static_cast<uint16_t>(gStreamIO.OutputCount));
+  gStreamIO.OutputCount = 0;
+  if (gStreamIO.OutputFile.IsOpen()) platform::DosClose(gStreamIO.OutputFile);
+}
+
+void* HeapGetBlock(uint16_t sizeBytes) { return platform::HeapGetMem(sizeBytes); }
+
+int16_t HeapFreeBlock(void* block, uint16_t sizeBytes) {
+  platform::HeapFreeMem(block, sizeBytes);
+  return 0;
+}

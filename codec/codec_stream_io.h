@@ -1,0 +1,110 @@
+// CodecStreamIO: the archive being read and the output file being written
+// during one extraction, each through a 2,048-byte buffer, with the byte
+// source and byte sink that LzwDecode takes, and the heap hooks for its
+// tables.
+//
+// ReadArchiveByte and WriteOutputByte are function objects: called as
+// functions they behave as the plain byte source and sink, and handed to
+// LzwDecode they also lend the decoder their buffers, so that strings move
+// in runs. Either way the disk sees the same 2,048-byte blocks.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "codec/byte_io.h"
+#include "engine/counted_string.h"
+#include "platform/platform.h"
+
+constexpr size_t kStreamBlockBytes = 2048;
+// OpenOutputFile's answer when the file is there and may not be replaced.
+constexpr platform::Status kFileExists = 226;
+
+struct CodecStreamIOState {
+  Text80 ArchiveName;
+  platform::DosFile ArchiveFile;
+  std::array<uint8_t, kStreamBlockBytes> InputBuffer{};
+  int16_t InputPosition = 0;
+  int16_t InputCount = 0;
+
+  Text80 OutputName;
+  platform::DosFile OutputFile;
+  std::array<uint8_t, kStreamBlockBytes> OutputBuffer{};
+  int16_t OutputCount = 0;
+  // Set by the extraction while the current output is to be dropped.
+  bool DiscardOutput = false;
+  // The first failed block write since OpenOutputFile (0 when none).
+  platform::Status OutputStatus = 0;
+};
+
+namespace codec_io_detail {
+inline CodecStreamIOState gStreamIO;
+int16_t RefillInput();
+platform::Status WriteOutputBlock(uint16_t count);
+}  // namespace codec_io_detail
+
+inline CodecStreamIOState& StreamIO() { return codec_io_detail::gStreamIO; }
+
+// The open's result unchanged; a failed open leaves the archive closed.
+platform::Status OpenArchive(std::string_view name);
+void CloseArchive();
+// 0, kFileExists (the file is there and checkExisting is set: nothing is
+// opened), or the result of creating the file.
+platform::Status OpenOutputFile(bool checkExisting, std::string_view name);
+// Writes what is waiting (unless DiscardOutput) and closes; reports nothing.
+void CloseOutputFile();
+
+// The program heap: never nullptr (an exhausted heap is run-time error 203).
+void* HeapGetBlock(uint16_t sizeBytes);
+int16_t HeapFreeBlock(void* block, uint16_t sizeBytes);
+
+struct ArchiveByteSource {
+  // The next archive byte, or -1 at the end or on a read error.
+  int16_t operator()() const {
+    CodecStreamIOState& io = StreamIO();
+    if (io.InputPosition == io.InputCount) return codec_io_detail::RefillInput();
+    return io.InputBuffer[static_cast<size_t>(io.InputPosition++)];
+  }
+  ByteWindow Window() const {
+    CodecStreamIOState& io = StreamIO();
+    return {io.InputBuffer.data() + io.InputPosition, static_cast<size_t>(io.InputCount - io.InputPosition)};
+  }
+  void Consume(size_t count) const {
+    StreamIO().InputPosition = static_cast<int16_t>(StreamIO().InputPosition + count);
+  }
+};
+
+struct OutputByteSink {
+  // 0, or the result of the block write that this byte set off.
+  platform::Status operator()(uint8_t b) const {
+    CodecStreamIOState& io = StreamIO();
+    io.OutputBuffer[static_cast<size_t>(io.OutputCount++)] = b;
+    if (io.OutputCount < static_cast<int16_t>(kStreamBlockBytes)) return 0;
+    return codec_io_detail::WriteOutputBlock(kStreamBlockBytes);
+  }
+  void WriteString(const uint8_t* bytes, size_t count) const {
+    while (count > 0) {
+      ByteSpace space = Space();
+      const size_t n = count < space.count ? count : space.count;
+      std::copy_n(bytes, n, space.bytes);
+      Commit(n);
+      bytes += n;
+      count -= n;
+    }
+  }
+  ByteSpace Space() const {
+    CodecStreamIOState& io = StreamIO();
+    return {io.OutputBuffer.data() + io.OutputCount, kStreamBlockBytes - static_cast<size_t>(io.OutputCount)};
+  }
+  void Commit(size_t count) const {
+    CodecStreamIOState& io = StreamIO();
+    io.OutputCount = static_cast<int16_t>(io.OutputCount + count);
+    if (io.OutputCount == static_cast<int16_t>(kStreamBlockBytes)) codec_io_detail::WriteOutputBlock(kStreamBlockBytes);
+  }
+};
+
+inline constexpr ArchiveByteSource ReadArchiveByte{};
+inline constexpr OutputByteSink WriteOutputByte{};

@@ -1,0 +1,60 @@
+#include "codec/lzw_codec.h"
+
+using lzw_detail::gLzw;
+
+namespace {
+
+// Literals stand for themselves and are their own prefix, which lets the
+// expansion run past a string's first byte without a test per byte.
+void PrepareLiteralEntries() {
+  for (uint16_t c = 0; c < 256; ++c) {
+    gLzw.SlotTable[c] = lzw_detail::LiteralInfo(c);
+    gLzw.PrefixTable[c] = c;
+    gLzw.SuffixTable[c] = static_cast<uint8_t>(c);
+  }
+}
+
+}  // namespace
+
+int16_t LzwInit(uint16_t maxBits, LzwAllocate allocate) {
+  gLzw.Initialised = false;
+  if (maxBits < 12 || maxBits > 14) return kLzwUnsupportedWidth;
+  const uint16_t size = kLzwTableSizes[maxBits - 12];
+  gLzw.MaxBits = maxBits;
+  gLzw.TableSize = size;
+  gLzw.HighestCode = static_cast<uint16_t>((1u << maxBits) - 2);
+  // A refused table leaves the ones already obtained with the caller's
+  // heap: there is no release hook to hand them to here.
+  gLzw.SlotTable = static_cast<uint16_t*>(allocate(static_cast<uint16_t>(2 * size)));
+  if (gLzw.SlotTable == nullptr) return kLzwAllocationFailed;
+  gLzw.PrefixTable = static_cast<uint16_t*>(allocate(static_cast<uint16_t>(2 * size)));
+  if (gLzw.PrefixTable == nullptr) return kLzwAllocationFailed;
+  gLzw.SuffixTable = static_cast<uint8_t*>(allocate(size));
+  if (gLzw.SuffixTable == nullptr) return kLzwAllocationFailed;
+  PrepareLiteralEntries();
+  gLzw.NextFreeCode = kFirstFreeCode;
+  gLzw.Width = kStartWidth;
+  gLzw.BitBuffer = 0;
+  gLzw.BitCount = 0;
+  gLzw.Initialised = true;
+  return kLzwReady;
+}
+
+int16_t LzwRelease(LzwReleaseBlock release) {
+  const uint16_t size = gLzw.TableSize;
+  if (gLzw.SlotTable != nullptr) release(gLzw.SlotTable, static_cast<uint16_t>(2 * size));
+  if (gLzw.PrefixTable != nullptr) release(gLzw.PrefixTable, static_cast<uint16_t>(2 * size));
+  if (gLzw.SuffixTable != nullptr) release(gLzw.SuffixTable, size);
+  gLzw.SlotTable = nullptr;
+  gLzw.PrefixTable = nullptr;
+  gLzw.SuffixTable = nullptr;
+  gLzw.Initialised = false;
+  return 0;
+}
+
+bool LzwInitialised() { return gLzw.Initialised; }
+
+int16_t LzwDecode(int16_t (*readByte)(), void (*writeByte)(uint8_t)) {
+  if (!gLzw.Initialised) return kLzwNotInitialised;
+  return lzw_detail::DecodeStream(readByte, writeByte);
+}

@@ -1,0 +1,73 @@
+// LzwProducer: makes streams that LzwDecode reads back, by greedy LZW.
+//
+// The match grows while the match followed by the next byte is in the
+// dictionary; otherwise that pair gets the next free code, the match's code
+// is written and the next byte starts a new match. After each code written
+// for a match: ClearCode (and a new generation) when the next free code has
+// passed 2^maxBits - 2, otherwise WidenCode when it has passed
+// 2^width - 1. The stream ends with the last match's code (EndCode for an
+// empty input), EndCode and a zero code cut to whole bytes, so it is
+// followed by at most one zero byte.
+//
+// A match never grows past kMaxStringBytes: at that length the next byte is
+// treated as if the pair were unknown. Every decoder of the format stops at
+// strings of that length, and a long run of one byte would otherwise grow a
+// match past it.
+//
+// The dictionary is a hash table keyed by prefix code and byte, taken once
+// when the producer is made; encoding allocates nothing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "codec/byte_io.h"
+#include "codec/lzw_codec.h"
+
+class LzwProducer {
+ public:
+  // maxBits 12, 13 or 14; other values are taken as 14.
+  explicit LzwProducer(uint16_t maxBits = 14);
+
+  // Writes one stream for everything the source gives until it reports -1.
+  template <ByteSource Source, ByteSink Sink>
+  void Encode(Source&& readByte, Sink&& writeByte);
+
+ private:
+  // A slot holds generation (16 bits), key (prefix code and byte, 22 bits,
+  // from bit 16) and code (16 bits). Generations only grow, so a slot below
+  // the current generation's is free, and a new generation costs no
+  // clearing of the table.
+  //
+  // The slot of a key is found from a hash of the whole string the key
+  // stands for, carried along as the match grows. That hash does not wait
+  // for the previous lookup, so the lookups of successive bytes overlap
+  // instead of queueing behind one another.
+  static constexpr uint32_t kSlotBits = 16;
+  static constexpr uint32_t kSlotCount = 1u << kSlotBits;
+  static constexpr uint32_t kGenerationShift = 48;
+  static constexpr uint32_t kKeyShift = 16;
+  static constexpr uint32_t kGenerationLimit = 1u << 16;
+  static constexpr uint32_t kHashFactor = 0x9E3779B1u;
+  static constexpr size_t kChunkBytes = 4096;
+  static constexpr size_t kOutBytes = 4096;
+
+  static uint32_t StartHash(uint32_t byte) { return (byte + 1) * kHashFactor; }
+  static uint32_t ExtendHash(uint32_t hash, uint32_t byte) { return (hash + byte) * kHashFactor; }
+  static uint32_t SlotOf(uint32_t hash) { return hash >> (32 - kSlotBits); }
+  template <class Source>
+  static ByteWindow NextRun(Source& source, uint8_t* chunk);
+  // Moves to a fresh generation; the table is wiped only when the
+  // generation count wraps.
+  uint64_t StartGeneration();
+
+  uint16_t maxBits_;
+  uint32_t highestCode_;
+  uint32_t generation_ = 0;
+  std::unique_ptr<uint64_t[]> slots_;
+  std::unique_ptr<uint8_t[]> chunk_;  // input gathered from a plain source
+  std::unique_ptr<uint8_t[]> out_;
+};
+
+#include "codec/lzw_producer_impl.h"

@@ -1,0 +1,41 @@
+// The codec's program-wide state. Internal to codec/: callers use the
+// operations of codec/lzw_codec.h.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace lzw_detail {
+
+// The decode stack is filled from its top downward, up to four bytes at a
+// time, so it has room below its 4,002 bytes for the over-run of the last
+// step and room above for copies that read a few bytes past a string's end.
+constexpr size_t kStackSlackBelow = 8;
+constexpr size_t kStackSlackAbove = 32;
+
+struct LzwState {
+  uint16_t MaxBits = 0;
+  uint16_t TableSize = 0;
+  uint16_t HighestCode = 0;
+  uint16_t NextFreeCode = 259;
+  uint16_t Width = 9;
+  bool Initialised = false;
+  // The slot table is the producer's hash table. While decoding it holds
+  // each code's string length, which lets a string be laid down in one
+  // pass and handed on whole.
+  uint16_t* SlotTable = nullptr;
+  uint16_t* PrefixTable = nullptr;
+  uint8_t* SuffixTable = nullptr;
+  uint8_t BitBuffer = 0;  // bits not yet used, from bit 7 down
+  uint8_t BitCount = 0;
+  uint16_t PreviousCode = 0;
+  uint8_t FirstByte = 0;
+  alignas(64) std::array<uint8_t, kStackSlackBelow + 4002 + kStackSlackAbove> DecodeStack{};
+
+  uint8_t* StackTop() { return DecodeStack.data() + kStackSlackBelow + 4002; }
+};
+
+inline LzwState gLzw;
+
+}  // namespace lzw_detail
