@@ -96,7 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {0, 12}, 1},
         ParamCase{"start: if_key ESC start\n", {27, 0, 0}},
         ParamCase{"write_file \"GO.BAT\"\n line \"a\"\n line \"b\"\nend_write\n", {2}},
-        ParamCase{"write_file \"EMPTY\" lines=0\nend_write\n", {0}}));
+        ParamCase{"write_file \"EMPTY\" lines=0\nend_write\n", {0}},
+        ParamCase{"\xEF\xBB\xBFpause 3 # a byte order mark and a comment\n", {3}},
+        ParamCase{"\r\nPAUSE 4 ; upper case, CR LF line ends\r\n", {4}}));
 
 TEST(MkinstCompile, TargetsAreBase250Pairs) {
   ScratchDir dir("mkinst-target");

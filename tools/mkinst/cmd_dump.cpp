@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "tools/mkinst/commands.h"
+#include "tools/mkinst/compiler.h"
 #include "tools/mkinst/disassembler.h"
 #include "tools/mkinst/file_io.h"
 #include "tools/mkinst/image_locate.h"
@@ -31,6 +32,12 @@ int RunDump(const std::vector<std::string>& args) {
     return 1;
   }
   std::string source = Disassemble(image, input);
+  image::Bytes again{};
+  Diagnostics diagnostics;
+  if (!Compile(source, again, diagnostics) || again != image) {
+    std::cerr << "mkinst: " << input << ": internal error: the dumped source does not compile back to the image\n";
+    return 1;
+  }
   if (output.empty()) {
     std::cout << source;
     return std::cout ? 0 : 1;

@@ -228,6 +228,8 @@ std::string UsageOf(const Syntax& syntax) {
 Program Parse(std::string_view source, Diagnostics& diagnostics) {
   Program program;
   Parser parser(program, diagnostics);
+  // Editors on some hosts start UTF-8 files with a byte order mark.
+  if (source.substr(0, 3) == "\xEF\xBB\xBF") source.remove_prefix(3);
   int line = 0;
   for (size_t start = 0; start <= source.size();) {
     size_t end = source.find('\n', start);
