@@ -1,7 +1,6 @@
 #include "tools/mkinst/disassembler.h"
 
-#include <map>
-#include <set>
+#include <algorithm>
 
 #include "tools/mkinst/compiler.h"
 #include "tools/mkinst/image_reader.h"

@@ -104,7 +104,7 @@ bool Parser::FileLine(const Tokens& tokens, int line) {
     return false;
   }
   if (tokens.size() != 2 || tokens[1].kind != TokenKind::Text) {
-    Error(line, "write: line \"text\"");
+    Error(line, "the form is line \"text\"");
     return true;
   }
   if (std::string error = CheckTextLine(tokens[1].text); !error.empty()) Error(line, error);
@@ -161,7 +161,7 @@ void Parser::Directive(const Tokens& tokens, size_t at, int line) {
   if (SameWord(name, ".params")) {
     std::vector<uint8_t> bytes;
     bool shaped = at + 2 < tokens.size() && tokens[at + 1].kind == TokenKind::Number;
-    if (!shaped) return Error(line, "write: .params OFFSET BYTE...");
+    if (!shaped) return Error(line, "the form is .params OFFSET BYTE...");
     int64_t offset = tokens[at + 1].number;
     if (offset < 0 || offset >= static_cast<int64_t>(image::kParamBytes))
       return Error(line, ".params' offset must be 0..959");
@@ -175,7 +175,7 @@ void Parser::Directive(const Tokens& tokens, size_t at, int line) {
 void Parser::Header(const Tokens& tokens, size_t at, int line) {
   int length = static_cast<int>(image::kHeaderChars);
   if (at + 1 >= tokens.size() || tokens[at + 1].kind != TokenKind::Text || !LengthOption(tokens, at + 2, length))
-    return Error(line, "write: .header \"text\" (up to 34 characters), optionally followed by length=N");
+    return Error(line, "the form is .header \"text\" (up to 34 characters), optionally followed by length=N");
   if (program_.header) Error(line, ".header is given twice");
   const std::string& text = tokens[at + 1].text;
   if (text.size() > image::kHeaderChars) Error(line, "the header holds 34 characters");
@@ -188,7 +188,7 @@ void Parser::TextLine(const Tokens& tokens, size_t at, int line) {
   int length = static_cast<int>(image::kTextChars);
   bool shaped = at + 2 < tokens.size() && tokens[at + 1].kind == TokenKind::Number &&
                 tokens[at + 2].kind == TokenKind::Text && LengthOption(tokens, at + 3, length);
-  if (!shaped) return Error(line, "write: .line N \"text\", optionally followed by length=N");
+  if (!shaped) return Error(line, "the form is .line N \"text\", optionally followed by length=N");
   int64_t index = tokens[at + 1].number;
   if (std::string error = CheckTextLine(tokens[at + 2].text); !error.empty()) return Error(line, error);
   if (index < 0 || index >= static_cast<int64_t>(image::kTextLines)) return Error(line, ".line's line number must be 0..199");

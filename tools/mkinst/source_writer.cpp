@@ -92,8 +92,7 @@ void Writer::Header() {
 }
 
 std::string Writer::Placements(const ReadEntry& e) {
-  std::vector<int32_t> targets = e.targets;
-  std::vector<uint8_t> params = EncodeParams(e.entry, targets);
+  std::vector<uint8_t> params = EncodeParams(e.entry, e.targets);
   std::string out;
   if (e.operand != layout_.DefaultParamOffset(params.size())) out += " @param=" + std::to_string(e.operand);
   if (e.textIndex != layout_.DefaultTextLine(e.entry.texts)) out += " @text=" + std::to_string(e.textIndex);
