@@ -73,15 +73,35 @@ class SpanByteSource {
   size_t position_ = 0;
 };
 
-// Appends to a vector it does not own.
+// Appends to a vector it does not own. It lends the codec room at the end
+// of the vector, which holds exactly what was written whenever the codec
+// has handed the room back (as LzwDecode does before it returns).
 class VectorByteSink {
  public:
-  explicit VectorByteSink(std::vector<uint8_t>& out) : out_(out) {}
-  void operator()(uint8_t b) { out_.push_back(b); }
-  void WriteString(const uint8_t* bytes, size_t count) { out_.insert(out_.end(), bytes, bytes + count); }
+  explicit VectorByteSink(std::vector<uint8_t>& out) : out_(out), used_(out.size()) {}
+  void operator()(uint8_t b) {
+    out_.resize(used_);
+    out_.push_back(b);
+    ++used_;
+  }
+  void WriteString(const uint8_t* bytes, size_t count) {
+    out_.resize(used_);
+    out_.insert(out_.end(), bytes, bytes + count);
+    used_ += count;
+  }
+  ByteSpace Space() {
+    out_.resize(used_ + kRoomBytes);
+    return {out_.data() + used_, kRoomBytes};
+  }
+  void Commit(size_t count) {
+    used_ += count;
+    out_.resize(used_);
+  }
 
  private:
+  static constexpr size_t kRoomBytes = 64 * 1024;
   std::vector<uint8_t>& out_;
+  size_t used_;
 };
 
 // Counts what it is given and keeps nothing.

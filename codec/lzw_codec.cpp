@@ -20,6 +20,9 @@ int16_t LzwInit(uint16_t maxBits, LzwAllocate allocate) {
   gLzw.Initialised = false;
   if (maxBits < 12 || maxBits > 14) return kLzwUnsupportedWidth;
   const uint16_t size = kLzwTableSizes[maxBits - 12];
+  gLzw.SlotTable = nullptr;
+  gLzw.PrefixTable = nullptr;
+  gLzw.SuffixTable = nullptr;
   gLzw.MaxBits = maxBits;
   gLzw.TableSize = size;
   gLzw.HighestCode = static_cast<uint16_t>((1u << maxBits) - 2);

@@ -1,0 +1,197 @@
+// mkinst pack ARCHIVE FILE... / list ARCHIVE / unpack ARCHIVE DIR
+//
+// Archives are written and read with the engine's own codec and member
+// layout, so what unpack gives is what an installation extracts.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <span>
+
+#include "codec/archive_member.h"
+#include "codec/lzw_codec.h"
+#include "codec/lzw_producer.h"
+#include "console/screen.h"
+#include "tools/mkinst/commands.h"
+#include "tools/mkinst/file_io.h"
+
+namespace mkinst {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+// Characters DOS accepts in a file name besides letters and digits.
+constexpr std::string_view kDosNameSpecials = "!#$%&'()-@^_`{}~";
+
+bool IsDosNameCharacter(char ch) {
+  return (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || kDosNameSpecials.find(ch) != std::string_view::npos;
+}
+
+// 1 to 8 characters, optionally a "." and 1 to 3 more, all of them ones
+// DOS takes in a name (upper case already).
+bool FitsDosName(std::string_view name) {
+  const size_t dot = name.find('.');
+  const std::string_view base = name.substr(0, dot);
+  const std::string_view extension = dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
+  if (base.empty() || base.size() > 8 || extension.size() > 3) return false;
+  if (dot != std::string_view::npos && extension.empty()) return false;
+  for (std::string_view part : {base, extension})
+    for (char ch : part)
+      if (!IsDosNameCharacter(ch)) return false;
+  return true;
+}
+
+std::string ReadHostFile(const std::string& path, Bytes& contents) {
+  std::error_code code;
+  if (!fs::is_regular_file(path, code)) return path + ": not a file that can be read";
+  std::ifstream in(path, std::ios::binary);
+  const auto size = fs::file_size(path, code);
+  if (!in || code) return path + ": cannot open the file";
+  contents.resize(size);
+  in.read(reinterpret_cast<char*>(contents.data()), static_cast<std::streamsize>(size));
+  if (!in || in.gcount() != static_cast<std::streamsize>(size)) return path + ": cannot read the file";
+  return {};
+}
+
+void* HostAllocate(uint16_t sizeBytes) { return std::malloc(sizeBytes); }
+int16_t HostRelease(void* block, uint16_t) {
+  std::free(block);
+  return 0;
+}
+
+int RunPack(const std::vector<std::string>& args) {
+  if (args.size() < 2) {
+    std::cerr << "usage: mkinst pack ARCHIVE FILE...\n";
+    return 2;
+  }
+  const std::string& archivePath = args[0];
+  std::vector<std::string> names;
+  std::map<std::string, std::string> firstWithName;
+  bool refused = false;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string name = UpperCase(fs::path(args[i]).filename().string());
+    if (!FitsDosName(name)) {
+      std::cerr << "mkinst: " << args[i] << ": \"" << name << "\" is not a DOS file name (8.3)\n";
+      refused = true;
+    } else if (auto [it, added] = firstWithName.emplace(name, args[i]); !added) {
+      std::cerr << "mkinst: " << it->second << " and " << args[i] << " would both extract to " << name << "\n";
+      refused = true;
+    }
+    names.push_back(name);
+  }
+  if (refused) {
+    std::cerr << "mkinst: no archive written\n";
+    return 1;
+  }
+
+  Bytes archive;
+  Bytes contents;
+  uint64_t inputBytes = 0;
+  LzwProducer producer;
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (std::string error = ReadHostFile(args[i], contents); !error.empty()) {
+      std::cerr << "mkinst: " << error << "\nmkinst: no archive written\n";
+      return 1;
+    }
+    inputBytes += contents.size();
+    WriteArchiveMember(producer, names[i - 1], SpanByteSource(contents), VectorByteSink(archive));
+  }
+  const std::string_view bytes(reinterpret_cast<const char*>(archive.data()), archive.size());
+  if (std::string error = WriteWholeFile(archivePath, bytes); !error.empty()) {
+    std::cerr << "mkinst: " << error << "\n";
+    return 1;
+  }
+  std::cout << archivePath << ": " << names.size() << (names.size() == 1 ? " file, " : " files, ") << inputBytes
+            << " bytes packed into " << archive.size() << "\n";
+  return 0;
+}
+
+// Calls `member` with each member's stored name and a source positioned at
+// its stream, which `member` must decode. Returns the exit status.
+template <class MemberFn>
+int ForEachMember(const std::string& archivePath, MemberFn member) {
+  Bytes archive;
+  if (std::string error = ReadHostFile(archivePath, archive); !error.empty()) {
+    std::cerr << "mkinst: " << error << "\n";
+    return 1;
+  }
+  if (LzwInit(14, HostAllocate) != kLzwReady) {
+    std::cerr << "mkinst: out of memory\n";
+    return 1;
+  }
+  SpanByteSource source(archive);
+  Text80 name;
+  int status = 0;
+  while (status == 0 && ReadMemberName(source, name)) {
+    const int16_t decoded = member(name.view(), source);
+    if (decoded != kLzwStreamComplete) {
+      std::cerr << "mkinst: " << archivePath << ": the stream of " << name.view() << " is damaged (status "
+                << decoded << ")\n";
+      status = 1;
+    }
+  }
+  LzwRelease(HostRelease);
+  return status;
+}
+
+int RunList(const std::vector<std::string>& args) {
+  if (args.size() != 1) {
+    std::cerr << "usage: mkinst list ARCHIVE\n";
+    return 2;
+  }
+  return ForEachMember(args[0], [](std::string_view name, SpanByteSource& source) {
+    CountingByteSink counter;
+    const int16_t status = LzwDecode(source, counter);
+    if (status == kLzwStreamComplete) std::printf("%-12.*s %12llu\n", static_cast<int>(name.size()), name.data(),
+                                                  static_cast<unsigned long long>(counter.Count()));
+    return status;
+  });
+}
+
+int RunUnpack(const std::vector<std::string>& args) {
+  if (args.size() != 2) {
+    std::cerr << "usage: mkinst unpack ARCHIVE DIR\n";
+    return 2;
+  }
+  const fs::path directory = args[1];
+  std::error_code code;
+  fs::create_directories(directory, code);
+  if (!fs::is_directory(directory, code)) {
+    std::cerr << "mkinst: " << args[1] << ": not a directory\n";
+    return 1;
+  }
+  bool writeFailed = false;
+  Bytes contents;
+  int status = ForEachMember(args[0], [&](std::string_view name, SpanByteSource& source) {
+    contents.clear();
+    const int16_t decoded = LzwDecode(source, VectorByteSink(contents));
+    if (decoded != kLzwStreamComplete) return decoded;
+    const std::string fileName = MemberFileName(name).str();
+    if (fileName.empty()) {
+      std::cerr << "mkinst: " << args[0] << ": the member " << name << " names no file; not written\n";
+      writeFailed = true;
+      return decoded;
+    }
+    const std::string target = (directory / fileName).string();
+    const std::string_view bytes(reinterpret_cast<const char*>(contents.data()), contents.size());
+    if (std::string error = WriteWholeFile(target, bytes); !error.empty()) {
+      std::cerr << "mkinst: " << error << "\n";
+      writeFailed = true;
+    }
+    return decoded;
+  });
+  return writeFailed ? 1 : status;
+}
+
+const RegisterSubcommand kPack({"pack", "pack ARCHIVE FILE...",
+                                "compress files into an archive, each under its base name in upper case", RunPack});
+const RegisterSubcommand kList({"list", "list ARCHIVE", "show the members of an archive and their sizes", RunList});
+const RegisterSubcommand kUnpack({"unpack", "unpack ARCHIVE DIR",
+                                  "extract every member of an archive into DIR, as an installation would",
+                                  RunUnpack});
+
+}  // namespace
+}  // namespace mkinst
