@@ -32,19 +32,8 @@ int RunCompile(const std::vector<std::string>& args) {
     return 2;
   }
   if (output.empty()) output = DefaultOutput(script);
-  std::string source;
-  if (std::string error = ReadWholeFile(script, source); !error.empty()) {
-    std::cerr << "mkinst: " << error << "\n";
-    return 1;
-  }
   image::Bytes image{};
-  Diagnostics diagnostics;
-  if (!Compile(source, image, diagnostics)) {
-    std::cerr << FormatDiagnostics(script, diagnostics);
-    std::cerr << "mkinst: " << diagnostics.Count() << (diagnostics.Count() == 1 ? " error" : " errors")
-              << "; no image written\n";
-    return 1;
-  }
+  if (!CompileScriptFile(script, image, "no image written")) return 1;
   std::string_view bytes(reinterpret_cast<const char*>(image.data()), image.size());
   if (std::string error = WriteWholeFile(output, bytes); !error.empty()) {
     std::cerr << "mkinst: " << error << "\n";

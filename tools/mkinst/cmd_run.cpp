@@ -52,19 +52,8 @@ int RunRun(const std::vector<std::string>& args) {
   const std::string& script = args[at++];
   if (engine.empty()) engine = DefaultEngine();
 
-  std::string source;
-  if (std::string error = ReadWholeFile(script, source); !error.empty()) {
-    std::cerr << "mkinst: " << error << "\n";
-    return 1;
-  }
   image::Bytes image{};
-  Diagnostics diagnostics;
-  if (!Compile(source, image, diagnostics)) {
-    std::cerr << FormatDiagnostics(script, diagnostics);
-    std::cerr << "mkinst: " << diagnostics.Count() << (diagnostics.Count() == 1 ? " error" : " errors")
-              << "; nothing run\n";
-    return 1;
-  }
+  if (!CompileScriptFile(script, image, "nothing run")) return 1;
   std::filesystem::path temporary = TemporaryImagePath();
   std::string_view bytes(reinterpret_cast<const char*>(image.data()), image.size());
   if (std::string error = WriteWholeFile(temporary.string(), bytes); !error.empty()) {

@@ -17,4 +17,9 @@ bool Compile(std::string_view source, image::Bytes& image, Diagnostics& diagnost
 // "FILE:LINE: message" lines, in line order.
 std::string FormatDiagnostics(std::string_view fileName, const Diagnostics& diagnostics);
 
+// Reads and compiles the script file at `path`. On failure reports on
+// standard error (every diagnostic, then a count ending in `consequence`,
+// such as "no image written") and returns false.
+bool CompileScriptFile(const std::string& path, image::Bytes& image, std::string_view consequence);
+
 }  // namespace mkinst
