@@ -111,12 +111,21 @@ class StringWriter {
   uint8_t* end_ = nullptr;
 };
 
-// A string of 1..8 bytes, first byte lowest. Eight steps are taken whatever
-// the length: literals are their own prefix and suffix, so steps past the
-// first byte repeat it, and the shift drops the repeats.
-inline uint64_t GatherShort(const uint16_t* prefix, const uint8_t* suffix, uint32_t code,
-                            uint32_t length) {
+// A string of 1..8 bytes, first byte lowest. A fixed number of steps is
+// taken (four for strings of up to four bytes, else eight) so that the
+// walk needs no test per byte: literals are their own prefix and suffix,
+// so steps past the first byte repeat it, and the shift drops the repeats.
+inline uint64_t GatherShort(const uint16_t* prefix, const uint8_t* suffix, uint32_t code, uint32_t length) {
   uint64_t packed = 0;
+  if (length <= 4) {
+#pragma GCC unroll 4
+    for (int step = 0; step < 4; ++step) {
+      packed = (packed << 8) | suffix[code];
+      code = prefix[code];
+    }
+    return packed >> (8 * (4 - length));
+  }
+#pragma GCC unroll 8
   for (int step = 0; step < 8; ++step) {
     packed = (packed << 8) | suffix[code];
     code = prefix[code];

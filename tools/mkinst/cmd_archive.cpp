@@ -56,6 +56,60 @@ std::string ReadHostFile(const std::string& path, Bytes& contents) {
   return {};
 }
 
+// A host file read in large blocks, lent to the producer a block at a time.
+class FileByteSource {
+ public:
+  explicit FileByteSource(std::ifstream& in) : in_(in), buffer_(kBlockBytes) {}
+  int16_t operator()() {
+    if (next_ == count_ && !Refill()) return -1;
+    return buffer_[next_++];
+  }
+  ByteWindow Window() const { return {buffer_.data() + next_, count_ - next_}; }
+  void Consume(size_t n) { next_ += n; }
+  uint64_t Total() const { return total_; }
+  bool Failed() const { return in_.bad(); }
+
+ private:
+  static constexpr size_t kBlockBytes = 1 << 20;
+  bool Refill() {
+    in_.read(reinterpret_cast<char*>(buffer_.data()), static_cast<std::streamsize>(kBlockBytes));
+    next_ = 0;
+    count_ = static_cast<size_t>(in_.gcount());
+    total_ += count_;
+    return count_ > 0;
+  }
+  std::ifstream& in_;
+  Bytes buffer_;
+  size_t next_ = 0;
+  size_t count_ = 0;
+  uint64_t total_ = 0;
+};
+
+class FileByteSink {
+ public:
+  explicit FileByteSink(std::ofstream& out) : out_(out) { buffer_.reserve(kBlockBytes); }
+  void operator()(uint8_t b) {
+    buffer_.push_back(b);
+    if (buffer_.size() >= kBlockBytes) Flush();
+  }
+  void WriteString(const uint8_t* bytes, size_t count) {
+    buffer_.insert(buffer_.end(), bytes, bytes + count);
+    if (buffer_.size() >= kBlockBytes) Flush();
+  }
+  void Flush() {
+    out_.write(reinterpret_cast<const char*>(buffer_.data()), static_cast<std::streamsize>(buffer_.size()));
+    total_ += buffer_.size();
+    buffer_.clear();
+  }
+  uint64_t Total() const { return total_; }
+
+ private:
+  static constexpr size_t kBlockBytes = 1 << 20;
+  std::ofstream& out_;
+  Bytes buffer_;
+  uint64_t total_ = 0;
+};
+
 void* HostAllocate(uint16_t sizeBytes) { return std::malloc(sizeBytes); }
 int16_t HostRelease(void* block, uint16_t) {
   std::free(block);
@@ -87,25 +141,43 @@ int RunPack(const std::vector<std::string>& args) {
     return 1;
   }
 
-  Bytes archive;
-  Bytes contents;
+  // Written beside the archive and renamed at the end, so that a failure
+  // part-way leaves no half-written archive.
+  const std::string temporary = archivePath + ".mkinst-tmp";
+  std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    std::cerr << "mkinst: " << archivePath << ": cannot create the file\n";
+    return 1;
+  }
+  FileByteSink sink(out);
   uint64_t inputBytes = 0;
   LzwProducer producer;
-  for (size_t i = 1; i < args.size(); ++i) {
-    if (std::string error = ReadHostFile(args[i], contents); !error.empty()) {
-      std::cerr << "mkinst: " << error << "\nmkinst: no archive written\n";
-      return 1;
+  std::string error;
+  for (size_t i = 1; i < args.size() && error.empty(); ++i) {
+    std::ifstream in(args[i], std::ios::binary);
+    std::error_code code;
+    if (!fs::is_regular_file(args[i], code) || !in) {
+      error = args[i] + ": cannot open the file";
+      break;
     }
-    inputBytes += contents.size();
-    WriteArchiveMember(producer, names[i - 1], SpanByteSource(contents), VectorByteSink(archive));
+    FileByteSource source(in);
+    WriteArchiveMember(producer, names[i - 1], source, sink);
+    inputBytes += source.Total();
+    if (source.Failed()) error = args[i] + ": cannot read the file";
   }
-  const std::string_view bytes(reinterpret_cast<const char*>(archive.data()), archive.size());
-  if (std::string error = WriteWholeFile(archivePath, bytes); !error.empty()) {
-    std::cerr << "mkinst: " << error << "\n";
+  sink.Flush();
+  out.close();
+  if (error.empty() && !out) error = archivePath + ": cannot write the file";
+  std::error_code code;
+  if (error.empty()) fs::rename(temporary, archivePath, code);
+  if (error.empty() && code) error = archivePath + ": cannot write the file (" + code.message() + ")";
+  if (!error.empty()) {
+    fs::remove(temporary, code);
+    std::cerr << "mkinst: " << error << "\nmkinst: no archive written\n";
     return 1;
   }
   std::cout << archivePath << ": " << names.size() << (names.size() == 1 ? " file, " : " files, ") << inputBytes
-            << " bytes packed into " << archive.size() << "\n";
+            << " bytes packed into " << sink.Total() << "\n";
   return 0;
 }
 

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Side-by-side timing of the codec against ncompress on about 50 MB of mixed
+# text and binary data taken from this machine's own files.
+#
+#   bench/compare.sh [BUILD_DIR]        (default: build)
+#
+# Decoding: the engine's extraction path (build/lzw_extract: archive file ->
+# ReadArchiveByte -> LzwDecode -> WriteOutputByte -> file) against
+# `compress -d` of the same data packed with `compress -b14`, output to a
+# file in both cases. Packing: `mkinst pack` against `compress -b14`.
+# The four commands take turns, five rounds; each time is the median of its
+# five runs. Work files go to $BENCH_DIR (default /dev/shm/lzw-bench when
+# /dev/shm exists), so that the disk does not time itself.
+#
+# Needs ncompress (Debian: apt-get install -y ncompress). Debian's
+# `uncompress` is a gzip script; this uses `compress -d`.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="$(cd "${1:-$ROOT/build}" 2>/dev/null && pwd || echo "${1:-$ROOT/build}")"
+ROUNDS=5
+HALF_BYTES=25000000
+
+command -v compress >/dev/null || { echo "compress (ncompress) is not installed: apt-get install -y ncompress" >&2; exit 2; }
+if [[ ! -x "$BUILD/mkinst" || ! -x "$BUILD/lzw_extract" ]]; then
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja >/dev/null
+  ninja -C "$BUILD" mkinst lzw_extract >/dev/null
+fi
+
+if [[ -z "${BENCH_DIR:-}" ]]; then
+  if [[ -d /dev/shm && -w /dev/shm ]]; then BENCH_DIR=/dev/shm/lzw-bench; else BENCH_DIR="$(mktemp -d)"; fi
+fi
+mkdir -p "$BENCH_DIR/out"
+cd "$BENCH_DIR"
+
+# Text: headers, Perl and Python sources; binary: programs and libraries.
+# Sorted, so the same machine always gives the same data.
+take() (  # take BYTES DIR... : the first BYTES bytes of the regular files under DIR..., in name order
+  set +o pipefail  # head closes the pipe once it has enough
+  bytes=$1
+  shift
+  find "$@" -type f -size +0 2>/dev/null | LC_ALL=C sort | xargs -d '\n' cat -- 2>/dev/null | head -c "$bytes"
+)
+if [[ ! -s MIXED.DAT ]]; then
+  { take "$HALF_BYTES" /usr/include /usr/share/perl5 /usr/share/perl /usr/lib/python3
+    take "$HALF_BYTES" /usr/bin /usr/lib/x86_64-linux-gnu /usr/lib; } > MIXED.DAT
+fi
+DATA_BYTES=$(stat -c %s MIXED.DAT)
+
+now_ns() { date +%s%N; }
+declare -A TIMES
+run() {  # run NAME OUTPUT COMMAND: time COMMAND once, its output file removed first
+  local name=$1 output=$2 start end
+  shift 2
+  rm -f "$output"
+  start=$(now_ns)
+  "$@"
+  end=$(now_ns)
+  TIMES[$name]+="$(( (end - start) / 1000 )) "
+}
+median() { tr ' ' '\n' <<<"${TIMES[$1]}" | grep . | sort -n | awk '{a[NR]=$1} END {printf "%.3f", a[int((NR+1)/2)]/1e6}'; }
+
+compress_to() { compress "$@" > "$OUT_FILE"; }
+pack() { "$BUILD/mkinst" pack MIXED.LZW MIXED.DAT >/dev/null; }
+
+# One untimed round to warm the page cache and check the results.
+pack
+compress -b14 -c MIXED.DAT > MIXED.Z
+"$BUILD/lzw_extract" MIXED.LZW out
+cmp -s out/MIXED.DAT MIXED.DAT || { echo "lzw_extract did not give back the data" >&2; exit 1; }
+compress -d -c MIXED.Z | cmp -s - MIXED.DAT || { echo "compress -d did not give back the data" >&2; exit 1; }
+
+for ((round = 0; round < ROUNDS; round++)); do
+  run engine_decode out/MIXED.DAT "$BUILD/lzw_extract" MIXED.LZW out
+  OUT_FILE=out/Z.DAT run compress_decode out/Z.DAT compress_to -d -c MIXED.Z
+  run mkinst_pack MIXED.LZW pack
+  OUT_FILE=out/P.Z run compress_pack out/P.Z compress_to -b14 -c MIXED.DAT
+done
+
+ARCHIVE_BYTES=$(stat -c %s MIXED.LZW)
+Z_BYTES=$(stat -c %s MIXED.Z)
+ED=$(median engine_decode) CD=$(median compress_decode) MP=$(median mkinst_pack) CP=$(median compress_pack)
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
+
+echo "data: $DATA_BYTES bytes of text and binary from this machine ($BENCH_DIR/MIXED.DAT)"
+echo "decode, median of $ROUNDS: engine path ${ED} s, compress -d ${CD} s: ratio $(ratio "$ED" "$CD") (goal <= 0.50, aim 0.33)"
+echo "pack,   median of $ROUNDS: mkinst pack ${MP} s, compress -b14 ${CP} s: ratio $(ratio "$MP" "$CP") (goal < 1)"
+echo "size: archive $ARCHIVE_BYTES bytes, .Z $Z_BYTES bytes: ratio $(awk -v a="$ARCHIVE_BYTES" -v b="$Z_BYTES" 'BEGIN {printf "%.4f", a / b}') (goal <= 1.01)"
