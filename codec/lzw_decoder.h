@@ -225,8 +225,9 @@ newGeneration:
       status = kLzwTableOutgrown;
       break;
     }
+    // The new entry is made before the string is laid out: a code below the
+    // next free code never reads it, and one equal to it needs it.
     uint32_t limit = kMaxStringBytes;
-    const uint32_t previousInfo = info[previous];
     if (code >= nextFree) {
       if (code > nextFree) [[unlikely]] {
         status = kLzwCodeTooHigh;
@@ -235,11 +236,17 @@ newGeneration:
       // The producer used the entry in the step that defined it: the
       // previous string and that string's own first byte.
       prefix[nextFree] = static_cast<uint16_t>(previous);
-      suffix[nextFree] = static_cast<uint8_t>(previousInfo >> 8);
-      info[nextFree] = LongerInfo(previousInfo);
+      suffix[nextFree] = static_cast<uint8_t>(info[previous] >> 8);
+      info[nextFree] = LongerInfo(info[previous]);
       limit = kMaxStringBytes + 1;
     }
     const uint32_t codeInfo = info[code];
+    prefix[nextFree] = static_cast<uint16_t>(previous);
+    suffix[nextFree] = static_cast<uint8_t>(codeInfo >> 8);
+    info[nextFree] = LongerInfo(info[previous]);
+    ++nextFree;
+    previous = code;
+
     const uint32_t length = codeInfo & 0xFF;
     if (length <= 8) [[likely]] {
       writer.Short(GatherShort(prefix, suffix, code, length), length);
@@ -254,11 +261,6 @@ newGeneration:
       }
       writer.String(top - longLength, longLength);
     }
-    prefix[nextFree] = static_cast<uint16_t>(previous);
-    suffix[nextFree] = static_cast<uint8_t>(codeInfo >> 8);
-    info[nextFree] = LongerInfo(previousInfo);
-    ++nextFree;
-    previous = code;
   }
 
 done:

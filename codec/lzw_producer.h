@@ -35,10 +35,10 @@ class LzwProducer {
   void Encode(Source&& readByte, Sink&& writeByte);
 
  private:
-  // A slot holds generation (16 bits), key (prefix code and byte, 22 bits,
-  // from bit 16) and code (16 bits). Generations only grow, so a slot below
-  // the current generation's is free, and a new generation costs no
-  // clearing of the table.
+  // A slot's tag is its generation (10 bits) above its key (22 bits: prefix
+  // code and byte); its code sits in a parallel table. Generations only
+  // grow, so a tag below the current generation's marks a free slot, and a
+  // new generation costs no clearing of the table.
   //
   // The slot of a key is found from a hash of the whole string the key
   // stands for, carried along as the match grows. That hash does not wait
@@ -46,9 +46,8 @@ class LzwProducer {
   // instead of queueing behind one another.
   static constexpr uint32_t kSlotBits = 16;
   static constexpr uint32_t kSlotCount = 1u << kSlotBits;
-  static constexpr uint32_t kGenerationShift = 48;
-  static constexpr uint32_t kKeyShift = 16;
-  static constexpr uint32_t kGenerationLimit = 1u << 16;
+  static constexpr uint32_t kKeyBits = 22;
+  static constexpr uint32_t kGenerationLimit = 1u << 10;
   static constexpr uint32_t kHashFactor = 0x9E3779B1u;
   static constexpr size_t kChunkBytes = 4096;
   static constexpr size_t kOutBytes = 4096;
@@ -60,12 +59,13 @@ class LzwProducer {
   static ByteWindow NextRun(Source& source, uint8_t* chunk);
   // Moves to a fresh generation; the table is wiped only when the
   // generation count wraps.
-  uint64_t StartGeneration();
+  uint32_t StartGeneration();
 
   uint16_t maxBits_;
   uint32_t highestCode_;
   uint32_t generation_ = 0;
-  std::unique_ptr<uint64_t[]> slots_;
+  std::unique_ptr<uint32_t[]> slots_;
+  std::unique_ptr<uint16_t[]> codes_;
   std::unique_ptr<uint8_t[]> chunk_;  // input gathered from a plain source
   std::unique_ptr<uint8_t[]> out_;
 };

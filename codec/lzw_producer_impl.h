@@ -31,7 +31,8 @@ ByteWindow LzwProducer::NextRun(Source& source, uint8_t* chunk) {
 
 template <ByteSource Source, ByteSink Sink>
 void LzwProducer::Encode(Source&& readByte, Sink&& writeByte) {
-  uint64_t* const slots = slots_.get();
+  uint32_t* const slots = slots_.get();
+  uint16_t* const codes = codes_.get();
   uint8_t* const chunk = chunk_.get();
   uint8_t* const out = out_.get();
 
@@ -72,7 +73,7 @@ void LzwProducer::Encode(Source&& readByte, Sink&& writeByte) {
     finish();
     return;
   }
-  uint64_t generation = StartGeneration();
+  uint32_t generation = StartGeneration();
   uint32_t width = kStartWidth;
   uint32_t nextFree = kFirstFreeCode;
   const uint8_t* next = run.bytes;
@@ -85,18 +86,18 @@ void LzwProducer::Encode(Source&& readByte, Sink&& writeByte) {
     while (next != end) {
       const uint32_t byte = *next++;
       if (matchLength < kMaxStringBytes) [[likely]] {
-        const uint64_t wanted = generation | (static_cast<uint64_t>(match << 8 | byte) << kKeyShift);
+        const uint32_t wanted = generation | (match << 8 | byte);
         hash = ExtendHash(hash, byte);
         uint32_t slot = SlotOf(hash);
-        uint64_t entry;
-        while (((entry = slots[slot]) & ~uint64_t{0xFFFF}) != wanted && entry >= generation)
-          slot = (slot + 1) & (kSlotCount - 1);
-        if (entry >= generation) {
-          match = static_cast<uint32_t>(entry & 0xFFFF);
+        uint32_t tag;
+        while ((tag = slots[slot]) != wanted && tag >= generation) slot = (slot + 1) & (kSlotCount - 1);
+        if (tag == wanted) {
+          match = codes[slot];
           ++matchLength;
           continue;
         }
-        slots[slot] = wanted | nextFree;
+        slots[slot] = wanted;
+        codes[slot] = static_cast<uint16_t>(nextFree);
       }
       put(match, width);
       ++nextFree;
