@@ -44,23 +44,9 @@ void LineFeed() {
   }
 }
 
+// Every byte is a glyph: a text never moves the cursor other than by one
+// cell, so a window's captions and labels stay within the cells it saved.
 void PutChar(uint8_t ch) {
-  switch (ch) {
-    case 7:
-      Sound(800);
-      NoSound();
-      return;
-    case 8:
-      if (gConsole.cursorX > 1) --gConsole.cursorX;
-      return;
-    case 10:
-      LineFeed();
-      return;
-    case 13:
-      gConsole.cursorX = 1;
-      return;
-    default: break;
-  }
   size_t at = static_cast<size_t>((gConsole.cursorY - 1) * kRowBytes + (gConsole.cursorX - 1) * 2);
   gConsole.cells[at] = ch;
   gConsole.cells[at + 1] = gConsole.attribute;
@@ -68,6 +54,11 @@ void PutChar(uint8_t ch) {
     gConsole.cursorX = 1;
     LineFeed();
   }
+}
+
+void NewLine() {
+  gConsole.cursorX = 1;
+  LineFeed();
 }
 
 bool OnScreen(int column, int row) {
@@ -114,8 +105,7 @@ void WriteText(std::string_view bytes) {
 
 void WriteLine(std::string_view bytes) {
   for (char ch : bytes) PutChar(static_cast<uint8_t>(ch));
-  PutChar(13);
-  PutChar(10);
+  NewLine();
   PresentSoon();
 }
 

@@ -10,7 +10,11 @@ class HeadlessBackend final : public Backend {
   void Present() override {}
   int ReadKeyByte() override { return -1; }
   void Delay(uint16_t ms) override { Console().sleptMs += ms; }
-  void Tone(uint16_t) override {}
+  void Tone(uint16_t hz) override {
+    if (hz == 0) return;  // the speaker switched off
+    ++Console().toneCount;
+    Console().lastToneHz = hz;
+  }
   void Restore() override {}
 };
 

@@ -92,12 +92,26 @@ bool ParseUnsigned(std::string_view text, uint64_t limit, uint64_t& value) {
   return value <= limit;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& contents) {
+// Reads a regular file of at most `limitBytes` (a directory, a FIFO or a
+// device such as /dev/zero is refused, never read without end). Returns an
+// error text, empty on success.
+std::string ReadHostFile(const std::string& path, uintmax_t limitBytes, std::string& contents) {
+  std::error_code code;
+  auto status = std::filesystem::status(path, code);
+  if (code || !std::filesystem::exists(status)) return "cannot read it (no such file)";
+  if (!std::filesystem::is_regular_file(status)) return "cannot read it (not a regular file)";
+  uintmax_t size = std::filesystem::file_size(path, code);
+  if (code) return "cannot read it";
+  if (size > limitBytes) return "too large (" + std::to_string(size) + " bytes)";
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  contents.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  if (!in) return "cannot read it";
+  contents.resize(static_cast<size_t>(size));
+  in.read(contents.data(), static_cast<std::streamsize>(size));
+  if (static_cast<uintmax_t>(in.gcount()) != size) return "cannot read it";
+  return {};
 }
+
+constexpr uintmax_t kKeysFileLimitBytes = 1 << 20;
 
 const std::map<std::string, int> kOptionArity = {
     {"--drive", 1}, {"--cwd", 1},   {"--label", 1},     {"--free", 1},     {"--dos-version", 1},
@@ -152,7 +166,8 @@ std::string ApplyOption(const std::string& name, const std::string& value, HostO
     return ParseKeyNotation(value, o.fedKeys);
   } else if (name == "--keys-file") {
     std::string text;
-    if (!ReadWholeFile(value, text)) return "--keys-file " + value + ": cannot read it";
+    if (std::string failure = ReadHostFile(value, kKeysFileLimitBytes, text); !failure.empty())
+      return "--keys-file " + value + ": " + failure;
     std::erase(text, '\n');
     std::erase(text, '\r');
     return ParseKeyNotation(text, o.fedKeys);
@@ -175,7 +190,11 @@ std::string ApplyOption(const std::string& name, const std::string& value, HostO
 // Reads and checks the --image file.
 std::string LoadImageFile(const std::string& path) {
   std::string contents;
-  if (!ReadWholeFile(path, contents)) return "--image " + path + ": cannot read it";
+  // One byte more than an image may have, so that a longer file is named as such.
+  if (std::string error = ReadHostFile(path, 18141, contents); !error.empty()) {
+    if (error.rfind("too large", 0) != 0) return "--image " + path + ": " + error;
+    return "--image " + path + ": not a script image (larger than 18140 bytes)";
+  }
   if (contents.size() != 18140)
     return "--image " + path + ": not a script image (" + std::to_string(contents.size()) +
            " bytes, an image has 18140)";
@@ -316,6 +335,8 @@ void EndProcess(int exitStatus) {
   if (!gHost.dumpPath.empty()) {
     std::ofstream dump(gHost.dumpPath, std::ios::binary | std::ios::trunc);
     dump << FormatDump(exitStatus);
+    dump.close();
+    if (!dump) gFinalMessage += "INSTALL: cannot write the screen dump to " + gHost.dumpPath + "\n";
   }
   FinishProcess(exitStatus);
 }

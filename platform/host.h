@@ -51,6 +51,8 @@ struct ConsoleState {
   uint8_t shapeStart = 6;  // bit 5 set: cursor hidden
   uint8_t shapeEnd = 7;
   uint64_t sleptMs = 0;
+  uint32_t toneCount = 0;   // tones started (headless keeps count)
+  uint16_t lastToneHz = 0;
   bool CursorHidden() const { return (shapeStart & 0x20) != 0; }
 };
 ConsoleState& Console();

@@ -42,13 +42,13 @@ void SetTextAttr(uint8_t attribute);
 uint8_t TextAttr();
 // Writes at the cursor in the current attribute and advances the cursor,
 // wrapping from column 80 to the next row; writing into the last cell of
-// row 25 scrolls the screen up one row. As the DOS console library does,
-// BEL (7) sounds a tone, BS (8) moves one cell left, LF (10) moves down one
-// row (scrolling at row 25) and CR (13) returns to column 1; every other
-// byte is shown as its code page 437 glyph.
+// row 25 scrolls the screen up one row. Every byte, control bytes included,
+// is one cell showing its code page 437 glyph: a script's text can never
+// move the cursor elsewhere or scroll the screen from inside a window.
 void WriteChar(uint8_t ch);
 void WriteText(std::string_view bytes);
-void WriteLine(std::string_view bytes = {});  // text, then CR LF
+// The text, then a new line: column 1 of the next row, scrolling at row 25.
+void WriteLine(std::string_view bytes = {});
 // Every cell blank in the current attribute; cursor at (1, 1).
 void ClearScreen();
 // Waits for a key and returns one byte. A key without a character arrives

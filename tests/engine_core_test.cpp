@@ -2,10 +2,12 @@
 // nothing ends the process and through build/INSTALL where something does.
 #include <gtest/gtest.h>
 
+#include "engine/handlers.h"
 #include "engine/opcodes.h"
 #include "engine/script.h"
 #include "engine/startup.h"
 #include "engine/variables.h"
+#include "platform/host.h"
 #include "platform/platform.h"
 #include "tests/support/image_builder.h"
 
@@ -92,6 +94,32 @@ TEST_F(FetchDeathTest, EveryFetchOutsideTheImageIsTheRangeFault) {
   b.SetParam(0, 128);
   Load(b);
   EXPECT_EXIT({ Interp().ParamCursor = 0; NextSignedParam(); }, ::testing::ExitedWithCode(201), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FetchTest, BeepSoundsTenTimesItsPitchForThreeHundredMilliseconds) {
+  ImageBuilder b;
+  b.SetParam(0, 100);
+  b.SetParam(1, 1);
+  b.SetParam(2, 2);
+  Load(b);
+  struct Case {
+    int16_t paramAt;
+    uint32_t tones;
+    uint16_t hz;
+  } cases[] = {{0, 1, 1000}, {1, 1, 1000}, {2, 2, 20}};  // pitch 1: no tone, the wait all the same
+  uint64_t slept = platform::SleptMs();
+  for (const Case& c : cases) {
+    Interp().ParamCursor = c.paramAt;
+    OpBeep();
+    slept += 300;
+    EXPECT_EQ(platform::SleptMs(), slept);
+    EXPECT_EQ(platform::Console().toneCount, c.tones);
+    EXPECT_EQ(platform::Console().lastToneHz, c.hz);
+  }
 }
 
 }  // namespace

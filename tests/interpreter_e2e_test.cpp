@@ -79,6 +79,17 @@ TEST(InterpreterE2E, BannerIsThreeInverseLinesThenAKeyThenTheScript) {
   EXPECT_EQ(RunImage(b, "").exitStatus, 3);
 }
 
+TEST(InterpreterE2E, AnExtendedKeyAtTheBannerLeavesItsScanCodeForTheNextRead) {
+  ImageBuilder b;
+  b.Add(op::KeyWait, {72, 72, 72, 72});  // only the scan code of Up can end it
+  auto branch = b.Add(op::BranchOnKey, {72, 0, 0});
+  b.Add(op::End);
+  b.SetTarget(branch.paramAt + 1, b.Add(op::Pause, {1}).offset);
+  RunResult r = RunImage(b, "<Up>");  // the banner takes the 0
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_EQ(r.dump.sleptMs, 1000u);
+}
+
 TEST(InterpreterE2E, CallsNestFourDeepAndReturnBehindTheCall) {
   // main: call A; beep 2; end.  A: call B ... four levels; the fifth call
   // does nothing and execution continues behind it.

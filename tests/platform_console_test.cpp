@@ -39,6 +39,21 @@ TEST_F(ConsoleTest, WritingWrapsAtColumn80AndScrollsOnlyFromTheLastCell) {
   EXPECT_EQ(platform::WhereY(), 25);
 }
 
+TEST_F(ConsoleTest, ControlBytesAreGlyphsAndOnlyWriteLineStartsANewLine) {
+  platform::GotoXY(75, 25);
+  platform::WriteText("\a\b\n\r");
+  EXPECT_EQ(CharAt(75, 25), 0x07);
+  EXPECT_EQ(CharAt(78, 25), 0x0D);
+  EXPECT_EQ(platform::WhereX(), 79);
+  EXPECT_EQ(platform::WhereY(), 25);
+  EXPECT_EQ(platform::Console().toneCount, 0u);
+  platform::GotoXY(1, 3);
+  platform::WriteText("ab");
+  platform::WriteLine("c");
+  EXPECT_EQ(platform::WhereX(), 1);
+  EXPECT_EQ(platform::WhereY(), 4);
+}
+
 TEST_F(ConsoleTest, MovesOutsideTheScreenAreIgnored) {
   platform::GotoXY(5, 6);
   for (auto [column, row] : {std::pair{81, 1}, {1, 26}, {0, 5}, {5, 0}}) {
@@ -114,6 +129,10 @@ TEST(HostOptions, WrongOptionsGiveStatusTwoAndOneLineWithoutRunning) {
       {"--headless=yes"},
       {"--image", missing},
       {"--label", "C=TWELVECHARS!"},
+      {"--image", "/tmp"},
+      {"--keys-file", "/tmp"},
+      {"--image", "/dev/zero"},
+      {"--keys-file", "/dev/zero"},
   };
   for (const auto& args : cases) {
     testing_support::RunResult r = testing_support::RunProgram(INSTALL_BINARY, args);
