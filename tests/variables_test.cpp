@@ -104,8 +104,8 @@ TEST_F(VariablesTest, ValuesThatRebuildANameStillEnd) {
   // behind it; the line is bounded, so the search ends.
   Vars().InputResult = "T$INPUTRESUL";
   Text80 result = SubstituteVariables("$INPUTRESULTT");
-  EXPECT_LE(result.size(), 80u);
-  EXPECT_EQ(result.view().find("$INPUTRESULT"), std::string_view::npos);
+  // $INPUTRESULTT -> T$INPUTRESULT -> TT$INPUTRESUL
+  EXPECT_EQ(result, "TT$INPUTRESUL");
 }
 
 TEST_F(VariablesTest, NextTextSubstitutesAtEachFetch) {
