@@ -5,6 +5,10 @@
     images.py editor OUT   a line editor at column 5, row 3, width 20, initial
                            text ABCDEF; the result shown at column 5, row 6;
                            then ENTER or ESC ends
+    images.py fault OUT    a pause whose parameter lies behind the pool: the
+                           range fault, run-time error 201
+    images.py fatal OUT    "Hello", then a check for DOS 9.0 whose dialog only
+                           ESC answers, and the fatal exit
 """
 import sys
 
@@ -41,7 +45,15 @@ def editor():
         [b"ABCDEF", b"$INPUTRESULT"])
 
 
+def fault():
+    return build([(58, 960, 0), (199, 0, 0)], [], [])
+
+
+def fatal():
+    return build([(61, 0, 0), (82, 4, 0), (199, 0, 0)], [10, 5, 15, 1, 9, 0], [b"Hello"])
+
+
 if __name__ == "__main__":
-    kinds = {"worked": worked, "editor": editor}
+    kinds = {"worked": worked, "editor": editor, "fault": fault, "fatal": fatal}
     with open(sys.argv[2], "wb") as out:
         out.write(kinds[sys.argv[1]]())

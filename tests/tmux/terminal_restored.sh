@@ -1,10 +1,13 @@
 #!/bin/bash
-# After INSTALL ends (normally, by Ctrl-C or by SIGTERM) the terminal is as it was: the
+# After INSTALL ends (normally, by Ctrl-C, SIGTERM or SIGHUP, through the fatal
+# exit or a run-time error) the terminal is as it was: the
 # same tty modes, the cursor visible, autowrap on, plain colours, a working
 # shell; and the final screen is still there to read.
 source "$(dirname "$0")/common.bash" "$@"
 
 make_example_image "$WORK/ex.img"
+python3 "$SOURCE_DIR/tests/tmux/images.py" fault "$WORK/fault.img" || fail "could not write the image"
+python3 "$SOURCE_DIR/tests/tmux/images.py" fatal "$WORK/fatal.img" || fail "could not write the image"
 start_shell 80 30
 type_line "stty -g > before"
 
@@ -49,5 +52,29 @@ install_pid=$(pgrep -P "$shell_pid" -x INSTALL)
 kill -TERM "$install_pid"
 expect_status 143
 check_restored sigterm
+
+# SIGHUP, as when the terminal's window is closed.
+run_install --image ex.img
+tm send-keys -t "$PANE" Enter
+wait_for Hello || fail "Hello never appeared"
+install_pid=$(pgrep -P "$shell_pid" -x INSTALL)
+kill -HUP "$install_pid"
+expect_status 129
+check_restored sighup
+
+# The fatal exit: the dialog's ESC clears the screen and ends with 0.
+run_install --image fatal.img
+tm send-keys -t "$PANE" Enter
+wait_for "Incompatible DOS version" || fail "the DOS version dialog never appeared"
+tm send-keys -t "$PANE" Escape
+expect_status 0
+check_restored fatal-exit
+
+# A run-time error: its report stays on the screen.
+run_install --image fault.img
+tm send-keys -t "$PANE" Enter
+expect_status 201
+pane_text | grep -qF "Runtime error 201 at" || fail "the run-time error's report is not on the screen"
+check_restored runtime-error
 
 echo "PASS"
