@@ -14,6 +14,7 @@ using testing_support::CompileScript;
 using testing_support::ImageText;
 using testing_support::ReadBinaryFile;
 using testing_support::RunMkinst;
+using testing_support::RunMkinstWithTmpdir;
 using testing_support::RunProgram;
 using testing_support::ScratchDir;
 using testing_support::WriteBinaryFile;
@@ -104,16 +105,35 @@ TEST(MkinstEmbed, TheStockEngineRunsAnEmbeddedScriptOnItsOwn) {
 TEST(MkinstRun, CompilesAndRunsWithTheHostOptions) {
   ScratchDir dir("mkinst-run");
   WriteBinaryFile(dir.File("hello.inst"), HelloScript());
-  std::string dump = dir.File("screen.txt");
+  std::string dump = dir.File("screen.txt"), tmp = dir.File("tmp");
+  std::filesystem::create_directory(tmp);
   // ENTER takes the two-second pause, which headless only counts.
-  auto run = RunMkinst({"run", dir.File("hello.inst"), "--headless", "--keys", "<Enter><Enter>", "--dump", dump});
+  auto run = RunMkinstWithTmpdir(
+      tmp, {"run", dir.File("hello.inst"), "--headless", "--keys", "<Enter><Enter>", "--dump", dump});
   EXPECT_EQ(run.exitStatus, 0) << run.stderrText;
   testing_support::Dump screen;
   ASSERT_TRUE(testing_support::ParseDump(ReadBinaryFile(dump), screen));
   EXPECT_EQ(screen.Text(10, 5, 5), "Hello");
   EXPECT_EQ(screen.sleptMs, 2000u);
-  for (const auto& file : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
-    EXPECT_EQ(file.path().filename().string().rfind("mkinst-run-", 0), std::string::npos) << file.path();
+  EXPECT_TRUE(std::filesystem::is_empty(tmp)) << "mkinst run left its image behind";
+}
+
+TEST(MkinstRun, KeepsItsImageInTmpdirOnlyWhileTheEngineRuns) {
+  ScratchDir dir("mkinst-run-tmpdir");
+  WriteBinaryFile(dir.File("hello.inst"), HelloScript());
+  std::string tmp = dir.File("tmp"), engine = dir.File("engine.sh");
+  std::filesystem::create_directory(tmp);
+  // An engine that only notes its arguments and the images it can see.
+  WriteBinaryFile(engine, "#!/bin/sh\necho \"$@\" > \"$0.args\"\nls \"$TMPDIR\" > \"$0.seen\"\n");
+  std::filesystem::permissions(engine, std::filesystem::perms::owner_all);
+  auto run = RunMkinstWithTmpdir(tmp, {"run", "--engine", engine, dir.File("hello.inst"), "--headless"});
+  EXPECT_EQ(run.exitStatus, 0) << run.stderrText;
+  std::string seen = ReadBinaryFile(engine + ".seen");
+  EXPECT_EQ(seen.rfind("mkinst-run-", 0), 0u) << seen;
+  EXPECT_EQ(seen.find('\n'), seen.size() - 1) << "one file expected: " << seen;
+  std::string args = ReadBinaryFile(engine + ".args");
+  EXPECT_EQ(args, "--image " + tmp + "/" + seen.substr(0, seen.size() - 1) + " --headless\n");
+  EXPECT_TRUE(std::filesystem::is_empty(tmp));
 }
 
 TEST(MkinstRun, PassesTheEnginesExitStatusOn) {

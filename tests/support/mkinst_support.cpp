@@ -29,6 +29,12 @@ bool ImageFromText(const std::string& text, image::Bytes& bytes) {
 
 RunResult RunMkinst(const std::vector<std::string>& args) { return RunProgram(MKINST_BINARY, args); }
 
+RunResult RunMkinstWithTmpdir(const std::string& tmpdir, const std::vector<std::string>& args) {
+  std::vector<std::string> all = {"TMPDIR=" + tmpdir, MKINST_BINARY};
+  all.insert(all.end(), args.begin(), args.end());
+  return RunProgram("/usr/bin/env", all);
+}
+
 ScratchDir::~ScratchDir() {
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);

@@ -18,6 +18,9 @@ std::string ImageText(const image::Bytes& bytes);  // the bytes as a string
 bool ImageFromText(const std::string& text, image::Bytes& bytes);
 
 RunResult RunMkinst(const std::vector<std::string>& args);
+// mkinst with TMPDIR set to `tmpdir`, so that its temporary files are the
+// caller's own to inspect.
+RunResult RunMkinstWithTmpdir(const std::string& tmpdir, const std::vector<std::string>& args);
 
 // A scratch directory that is removed with the object.
 class ScratchDir {

@@ -20,6 +20,8 @@ std::string ShellQuoted(const std::string& arg) {
   return out + "'";
 }
 
+// In $TMPDIR when it names a directory (temp_directory_path reads it), so
+// that a caller can keep a run's files apart from everyone else's.
 std::filesystem::path TemporaryImagePath() {
   std::random_device random;
   std::error_code code;
