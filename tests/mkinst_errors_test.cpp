@@ -65,6 +65,19 @@ TEST(MkinstErrors, AFailedCompileLeavesAnEarlierImageUntouched) {
   EXPECT_EQ(ReadBinaryFile(output), "earlier");
 }
 
+TEST(MkinstErrors, AnImageHoldingASecondHeaderAndMarkerIsNotWritten) {
+  ScratchDir dir("mkinst-stray");
+  // A length byte 34, then the marker 35 bytes further on, inside a text.
+  auto result = CompileScript(dir, "clear\nset_var1 \"{22}{FE*34}{00}{FF}{FE}{FD}{00}\"\n");
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_FALSE(result.wroteImage);
+  EXPECT_NE(result.errors.find("bytes 1941..1980 (from text line 0 on) read as a second header and marker"),
+            std::string::npos)
+      << result.errors;
+  // One byte less, and it is an ordinary text.
+  EXPECT_EQ(CompileScript(dir, "set_var1 \"{22}{FE*34}{00}{FF}{FE}{FD}\"\n").exitStatus, 0);
+}
+
 struct ErrorCase {
   std::string source;
   int line;

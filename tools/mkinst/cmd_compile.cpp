@@ -4,6 +4,7 @@
 #include "tools/mkinst/commands.h"
 #include "tools/mkinst/compiler.h"
 #include "tools/mkinst/file_io.h"
+#include "tools/mkinst/image_locate.h"
 
 namespace mkinst {
 namespace {
@@ -35,6 +36,10 @@ int RunCompile(const std::vector<std::string>& args) {
   image::Bytes image{};
   if (!CompileScriptFile(script, image, "no image written")) return 1;
   std::string_view bytes(reinterpret_cast<const char*>(image.data()), image.size());
+  if (std::string stray = StrayHeaderAndMarker(bytes); !stray.empty()) {
+    std::cerr << "mkinst: " << script << ": " << stray << "; no image written\n";
+    return 1;
+  }
   if (std::string error = WriteWholeFile(output, bytes); !error.empty()) {
     std::cerr << "mkinst: " << error << "\n";
     return 1;

@@ -44,6 +44,10 @@ int RunEmbed(const std::vector<std::string>& args) {
               << "found again by mkinst; refusing to embed it\n";
     return 1;
   }
+  if (std::string stray = StrayHeaderAndMarker(image); !stray.empty()) {
+    std::cerr << "mkinst: " << imagePath << ": " << stray << "; refusing to embed it\n";
+    return 1;
+  }
   std::string program;
   if (std::string error = ReadWholeFile(engine, program); !error.empty()) {
     std::cerr << "mkinst: " << error << "\n";
@@ -51,11 +55,19 @@ int RunEmbed(const std::vector<std::string>& args) {
   }
   size_t offset = 0;
   std::string error;
-  if (!LocateImage(program, offset, error)) {
+  if (!LocateEngineImage(program, offset, error)) {
     std::cerr << "mkinst: " << engine << ": " << error << "\n";
     return 1;
   }
   program.replace(offset, image.size(), image);
+  // The image's first or last bytes may join the engine's bytes around it
+  // into another header and marker.
+  size_t again = 0;
+  if (!LocateImage(program, again, error) || again != offset) {
+    std::cerr << "mkinst: " << engine << ": with " << imagePath << " in it the engine could not be found again "
+              << "by mkinst (its bytes around the image read as another header and marker); refusing\n";
+    return 1;
+  }
   if (std::string failure = WriteWholeFile(output, program, true); !failure.empty()) {
     std::cerr << "mkinst: " << failure << "\n";
     return 1;

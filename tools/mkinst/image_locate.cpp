@@ -15,6 +15,20 @@ bool MarkerAt(std::string_view bytes, size_t at) {
   return true;
 }
 
+constexpr std::string_view kElfMagic = "\x7F" "ELF";
+
+bool HeaderAndMarkerAt(std::string_view bytes, size_t at) {
+  return at < bytes.size() && static_cast<uint8_t>(bytes[at]) == image::kHeaderChars && MarkerAt(bytes, at);
+}
+
+// Where in the image a byte offset lies, as an author would look for it.
+std::string RegionOf(size_t at) {
+  if (at >= image::kTextOffset) return "text line " + std::to_string((at - image::kTextOffset) / image::kTextLineBytes);
+  if (at >= image::kParamOffset) return "parameter byte " + std::to_string(at - image::kParamOffset);
+  if (at >= image::kInstructionOffset) return "instruction entry " + std::to_string((at - image::kInstructionOffset) / 4);
+  return "the header";
+}
+
 }  // namespace
 
 bool IsImageFile(std::string_view bytes) { return bytes.size() == image::kImageBytes && MarkerAt(bytes, 0); }
@@ -37,6 +51,27 @@ bool LocateImage(std::string_view executable, size_t& offset, std::string& error
                         : "carries " + std::to_string(found.size()) +
                               " places that look like a script image; refusing to guess which one is the engine's";
   return false;
+}
+
+bool LocateEngineImage(std::string_view executable, size_t& offset, std::string& error) {
+  if (executable.substr(0, kElfMagic.size()) != kElfMagic) {
+    error = "not an engine (not an executable program: no ELF header)";
+    return false;
+  }
+  if (executable.size() <= image::kImageBytes) {
+    error = "not an engine (" + std::to_string(executable.size()) + " bytes, no larger than a script image)";
+    return false;
+  }
+  return LocateImage(executable, offset, error);
+}
+
+std::string StrayHeaderAndMarker(std::string_view image) {
+  for (size_t at = 1; at + image::kMarkerOffset + image::kMarker.size() <= image.size(); ++at)
+    if (HeaderAndMarkerAt(image, at))
+      return "bytes " + std::to_string(at) + ".." + std::to_string(at + image::kMarkerOffset + image::kMarker.size() - 1) +
+             " (from " + RegionOf(at) + " on) read as a second header and marker 00 FF FE FD 00; an engine "
+             "carrying this image could not be found again by mkinst";
+  return {};
 }
 
 std::string LoadImageFrom(const std::string& path, image::Bytes& bytes) {

@@ -20,6 +20,17 @@ bool IsImageFile(std::string_view bytes);
 // the wrong one would give an engine that silently runs its old script.
 bool LocateImage(std::string_view executable, size_t& offset, std::string& error);
 
+// Like LocateImage, for a file that is to become an installer: it must also
+// be an executable (an ELF file) larger than an image. A bare image, or any
+// other file that happens to hold one, is not an engine.
+bool LocateEngineImage(std::string_view executable, size_t& offset, std::string& error);
+
+// Empty when the header and marker (a length byte of 34 with the marker 35
+// bytes behind it) stand only at the image's start; otherwise why the image
+// cannot be embedded: an engine carrying a second such place could not be
+// found again by mkinst.
+std::string StrayHeaderAndMarker(std::string_view image);
+
 // An image from a file that is an image or an engine.
 std::string LoadImageFrom(const std::string& path, image::Bytes& bytes);
 
