@@ -152,3 +152,24 @@ TEST(ProducerTest, RunOfOneByteKeepsEveryStringWithinTheDecodeStack) {
 }
 
 }  // namespace
+
+namespace {
+
+// Over a thousand generations of 12-bit codes: the producer's table marks
+// its generations with a counter that wraps, and the streams must not
+// notice.
+TEST(ProducerTest, ManyGenerationsDecodeBack) {
+  const Bytes input = codec_testing::Random(4500000, 11);
+  const Bytes stream = Encode(input, 12);
+  ASSERT_EQ(LzwInit(12, codec_testing::RecordingAllocate), kLzwReady);
+  SpanByteSource source(stream);
+  Bytes output;
+  EXPECT_EQ(LzwDecode(source, VectorByteSink(output)), kLzwStreamComplete);
+  LzwRelease(codec_testing::RecordingRelease);
+  EXPECT_TRUE(output == input);
+  const codec_testing::Trace trace = codec_testing::ReferenceDecode(stream, 12);
+  EXPECT_EQ(trace.status, 1);
+  EXPECT_GT(trace.clears, 1024u);
+}
+
+}  // namespace

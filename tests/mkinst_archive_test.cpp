@@ -1,0 +1,125 @@
+// mkinst pack, list and unpack, run as an author runs them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/codec_fixture.h"
+#include "tests/support/mkinst_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadBinaryFile;
+using testing_support::RunMkinst;
+using testing_support::ScratchDir;
+using testing_support::WriteBinaryFile;
+
+std::string AsText(const codec_testing::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+TEST(MkinstArchive, PackListAndUnpackGiveTheFilesBack) {
+  ScratchDir dir("mkinst-archive");
+  fs::create_directories(dir.File("src/sub"));
+  const std::string text = AsText(codec_testing::Text(150000));
+  const std::string binary = AsText(codec_testing::Binary(70000));
+  WriteBinaryFile(dir.File("src/readme.txt"), text);
+  WriteBinaryFile(dir.File("src/sub/Setup.exe"), binary);
+  WriteBinaryFile(dir.File("src/empty"), "");
+
+  auto pack = RunMkinst({"pack", dir.File("APP.LZW"), dir.File("src/readme.txt"), dir.File("src/sub/Setup.exe"),
+                         dir.File("src/empty")});
+  ASSERT_EQ(pack.exitStatus, 0) << pack.stderrText;
+
+  auto list = RunMkinst({"list", dir.File("APP.LZW")});
+  ASSERT_EQ(list.exitStatus, 0) << list.stderrText;
+  EXPECT_EQ(list.stdoutText, "README.TXT         150000\n"
+                             "SETUP.EXE           70000\n"
+                             "EMPTY                   0\n");
+
+  auto unpack = RunMkinst({"unpack", dir.File("APP.LZW"), dir.File("out")});
+  ASSERT_EQ(unpack.exitStatus, 0) << unpack.stderrText;
+  EXPECT_TRUE(ReadBinaryFile(dir.File("out/README.TXT")) == text);
+  EXPECT_TRUE(ReadBinaryFile(dir.File("out/SETUP.EXE")) == binary);
+  EXPECT_TRUE(fs::exists(dir.File("out/EMPTY")));
+  EXPECT_EQ(ReadBinaryFile(dir.File("out/EMPTY")), "");
+}
+
+TEST(MkinstArchive, ArchiveBytesFollowTheMemberLayout) {
+  ScratchDir dir("mkinst-archive");
+  WriteBinaryFile(dir.File("ab.txt"), "ABABABA");
+  WriteBinaryFile(dir.File("x"), "ABCDEFG");
+  ASSERT_EQ(RunMkinst({"pack", dir.File("T.LZW"), dir.File("ab.txt"), dir.File("x")}).exitStatus, 0);
+  // Name, terminator, the six-byte stream; then a stream that ends on a
+  // byte boundary and so carries its zero byte.
+  std::string expected = AsText({'A', 'B', '.', 'T', 'X', 'T', 0, 0x20, 0x90, 0xA0, 0x70, 0x58, 0x00, 'X', 0});
+  const codec_testing::Bytes letters =
+      codec_testing::PackCodes({{'A', 9}, {'B', 9}, {'C', 9}, {'D', 9}, {'E', 9}, {'F', 9}, {'G', 9}, {256, 9}});
+  expected += AsText(letters) + '\0';
+  EXPECT_EQ(ReadBinaryFile(dir.File("T.LZW")), expected);
+}
+
+struct RefusedName {
+  const char* hostName;
+};
+
+class MkinstPackRefuses : public ::testing::TestWithParam<RefusedName> {};
+
+TEST_P(MkinstPackRefuses, NamesThatAreNotDosNames) {
+  ScratchDir dir("mkinst-archive");
+  WriteBinaryFile(dir.File("GOOD.TXT"), "good");
+  WriteBinaryFile(dir.File(GetParam().hostName), "data");
+  WriteBinaryFile(dir.File("OLD.LZW"), "old archive");
+  auto run = RunMkinst({"pack", dir.File("OLD.LZW"), dir.File("GOOD.TXT"), dir.File(GetParam().hostName)});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_NE(run.stderrText.find(GetParam().hostName), std::string::npos) << run.stderrText;
+  EXPECT_EQ(ReadBinaryFile(dir.File("OLD.LZW")), "old archive");
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, MkinstPackRefuses,
+                         ::testing::Values(RefusedName{"toolongname.txt"}, RefusedName{"file.text"},
+                                           RefusedName{"a.b.c"}, RefusedName{"sp ace.txt"}, RefusedName{".profile"},
+                                           RefusedName{"trailing."}, RefusedName{"semi;colon"}));
+
+TEST(MkinstArchive, TwoFilesThatWouldExtractToOneNameAreRefused) {
+  ScratchDir dir("mkinst-archive");
+  fs::create_directories(dir.File("one"));
+  fs::create_directories(dir.File("two"));
+  WriteBinaryFile(dir.File("one/read.me"), "first");
+  WriteBinaryFile(dir.File("two/READ.ME"), "second");
+  auto run = RunMkinst({"pack", dir.File("A.LZW"), dir.File("one/read.me"), dir.File("two/READ.ME")});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_NE(run.stderrText.find("READ.ME"), std::string::npos) << run.stderrText;
+  EXPECT_FALSE(fs::exists(dir.File("A.LZW")));
+}
+
+TEST(MkinstArchive, MissingFileWritesNothing) {
+  ScratchDir dir("mkinst-archive");
+  WriteBinaryFile(dir.File("HERE.TXT"), "here");
+  auto run = RunMkinst({"pack", dir.File("A.LZW"), dir.File("HERE.TXT"), dir.File("GONE.TXT")});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_NE(run.stderrText.find("GONE.TXT"), std::string::npos) << run.stderrText;
+  EXPECT_FALSE(fs::exists(dir.File("A.LZW")));
+  EXPECT_FALSE(fs::exists(dir.File("A.LZW.mkinst-tmp")));
+}
+
+TEST(MkinstArchive, DamagedArchiveIsReported) {
+  ScratchDir dir("mkinst-archive");
+  WriteBinaryFile(dir.File("BIG.TXT"), AsText(codec_testing::Text(20000)));
+  ASSERT_EQ(RunMkinst({"pack", dir.File("A.LZW"), dir.File("BIG.TXT")}).exitStatus, 0);
+  std::string archive = ReadBinaryFile(dir.File("A.LZW"));
+  WriteBinaryFile(dir.File("CUT.LZW"), archive.substr(0, archive.size() / 2));
+  for (const char* command : {"list", "unpack"}) {
+    std::vector<std::string> args = {command, dir.File("CUT.LZW")};
+    if (std::string(command) == "unpack") args.push_back(dir.File("out"));
+    auto run = RunMkinst(args);
+    EXPECT_EQ(run.exitStatus, 1) << command;
+    EXPECT_NE(run.stderrText.find("damaged"), std::string::npos) << run.stderrText;
+  }
+}
+
+TEST(MkinstArchive, UsageErrors) {
+  EXPECT_EQ(RunMkinst({"pack", "ONLY.LZW"}).exitStatus, 2);
+  EXPECT_EQ(RunMkinst({"list"}).exitStatus, 2);
+  EXPECT_EQ(RunMkinst({"unpack", "A.LZW"}).exitStatus, 2);
+}
+
+}  // namespace
