@@ -82,6 +82,7 @@ struct ErrorCase {
   std::string source;
   int line;
   const char* message;  // a part of the diagnostic
+  size_t count = 0;     // when set, the number of diagnostics in all
 };
 
 class MkinstError : public ::testing::TestWithParam<ErrorCase> {};
@@ -97,6 +98,9 @@ TEST_P(MkinstError, IsReportedOnItsLine) {
   ASSERT_NE(at, std::string::npos) << "want line " << c.line << ", got:\n" << result.errors;
   std::string diagnostic = result.errors.substr(at, result.errors.find('\n', at) - at);
   EXPECT_NE(diagnostic.find(c.message), std::string::npos) << diagnostic;
+  if (c.count > 0) {
+    EXPECT_EQ(ErrorLines(result.errors, dir.File("e.inst")).size(), c.count) << result.errors;
+  }
 }
 
 std::string Repeat(const std::string& line, int n) {
@@ -156,7 +160,18 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{Repeat("clear\n", 235) + "clear\n", 236, "too many instructions"},
         ErrorCase{Repeat("need_space 1\n", 120) + "pause 1\n", 121, "parameter pool is full"},
         ErrorCase{DistinctTexts(201), 201, "text pool is full"},
-        ErrorCase{Repeat("clear\n", 235) + "past:\n", 236, "behind the instruction table's last entry"}));
+        ErrorCase{Repeat("clear\n", 235) + "past:\n", 236, "behind the instruction table's last entry"},
+        // A mistake on a block's first line is one error: the block, its
+        // items and its closer are still seen.
+        ErrorCase{"batch 5\n  directory \"C:\\X\"\n  copy \"A:\\*.*\"\nend_batch\n", 1, "too many values", 1},
+        ErrorCase{"menu 1 1 10 1 1 2 3 4 1 colum\n  item \"a\" \"b\"\n  item \"c\" \"d\"\nend_menu\n", 1,
+                  "layout must be column, row or a number", 1},
+        ErrorCase{"menu 1 1 10 1 1 2 3 4 1 column ?\n  item \"a\" \"b\"\nend_menu\n", 1, "unexpected character", 1},
+        ErrorCase{"edit_startup x\n  file \"A\"\n  add_last \"y\"\nend_edit\n", 1, "too many values", 1},
+        ErrorCase{"write_file \"GO.BAT\" lines=x\n  line \"a\"\nend_write\n", 1, "lines must be a number", 1},
+        ErrorCase{"write_file \"GO.BAT\" lines=2\n  line \"a{G1}\"\n  line \"b\"\nend_write\n", 2, "bad escape", 1},
+        ErrorCase{"menu 1 1 10 1 1 2 3 4 1 column\n  item \"a\" \"b\" target=x\nend_menu\nx: call ?\nend\n", 4,
+                  "unexpected character", 1}));
 
 TEST(MkinstErrors, LimitsThemselvesAreAccepted) {
   ScratchDir dir("mkinst-limits");

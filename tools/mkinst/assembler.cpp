@@ -96,7 +96,9 @@ void Assembler::Run() {
       diagnostics_.Error(entry.line, "too many instructions: the table holds 235");
       break;
     }
-    if (entry.kind == EntryKind::Raw) {
+    if (!entry.valid) {
+      // Already reported; the image is not written.
+    } else if (entry.kind == EntryKind::Raw) {
       std::copy(entry.raw.begin(), entry.raw.end(),
                 bytes_.begin() + static_cast<std::ptrdiff_t>(image::kInstructionOffset) + index * 4);
     } else {

@@ -35,9 +35,9 @@ class Parser {
  private:
   void Error(int line, std::string message) { diagnostics_.Error(line, std::move(message)); }
   size_t Labels(const Tokens& tokens, int line);
-  bool FileLine(const Tokens& tokens, int line);
+  bool FileLine(const Tokens& tokens, bool whole, int line);
   void CloseFile();
-  void Instruction(const Syntax& syntax, const Tokens& tokens, size_t at, int line);
+  void Instruction(const Syntax& syntax, const Tokens& tokens, size_t at, int line, bool whole);
   void Directive(const Tokens& tokens, size_t at, int line);
   void Header(const Tokens& tokens, size_t at, int line);
   void TextLine(const Tokens& tokens, size_t at, int line);
@@ -50,23 +50,30 @@ class Parser {
   std::optional<int64_t> fileDeclaredLines_;
 };
 
+// A line that the lexer could not split (`whole` false) has had its error;
+// what it read before the fault still gives the line's labels and, when it
+// names one, the instruction's place.
 void Parser::Line(std::string_view text, int line) {
   Tokens tokens;
-  if (!LexLine(text, line, tokens, diagnostics_) || tokens.empty()) return;
-  if (file_ && FileLine(tokens, line)) return;
+  bool whole = LexLine(text, line, tokens, diagnostics_);
+  if (tokens.empty()) return;
+  if (file_ && FileLine(tokens, whole, line)) return;
   size_t at = Labels(tokens, line);
   if (at == tokens.size()) return;
   if (tokens[at].kind != TokenKind::Word) {
-    Error(line, "a line starts with an instruction or a label");
+    if (whole) Error(line, "a line starts with an instruction or a label");
     return;
   }
   const std::string& word = tokens[at].text;
-  if (word[0] == '.') {
+  const Syntax* syntax = word[0] == '.' ? nullptr : FindSyntax(word);
+  if (syntax != nullptr) {
+    Instruction(*syntax, tokens, at + 1, line, whole);
+  } else if (!whole) {
+    return;
+  } else if (word[0] == '.') {
     Directive(tokens, at, line);
   } else if (SameWord(word, kFileLineWord) || SameWord(word, kFileEndWord)) {
     Error(line, "'" + word + "' belongs inside write_file ... end_write");
-  } else if (const Syntax* syntax = FindSyntax(word)) {
-    Instruction(*syntax, tokens, at + 1, line);
   } else {
     Error(line, "unknown instruction '" + word + "'");
   }
@@ -91,10 +98,10 @@ size_t Parser::Labels(const Tokens& tokens, int line) {
 
 // A line while a write_file is open. Returns false when the line is not one
 // of its lines, after closing the write_file with an error.
-bool Parser::FileLine(const Tokens& tokens, int line) {
+bool Parser::FileLine(const Tokens& tokens, bool whole, int line) {
   Entry& entry = program_.entries[*file_];
   if (IsWord(tokens, 0, kFileEndWord)) {
-    if (tokens.size() > 1) Error(line, "end_write takes nothing");
+    if (whole && tokens.size() > 1) Error(line, "end_write takes nothing");
     CloseFile();
     return true;
   }
@@ -103,8 +110,9 @@ bool Parser::FileLine(const Tokens& tokens, int line) {
     CloseFile();
     return false;
   }
-  if (tokens.size() != 2 || tokens[1].kind != TokenKind::Text) {
-    Error(line, "the form is line \"text\"");
+  if (!whole || tokens.size() != 2 || tokens[1].kind != TokenKind::Text) {
+    if (whole) Error(line, "the form is line \"text\"");
+    entry.texts.emplace_back();  // still one of the file's lines
     return true;
   }
   if (std::string error = CheckTextLine(tokens[1].text); !error.empty()) Error(line, error);
@@ -114,6 +122,11 @@ bool Parser::FileLine(const Tokens& tokens, int line) {
 
 void Parser::CloseFile() {
   Entry& entry = program_.entries[*file_];
+  if (!entry.valid) {
+    file_.reset();
+    fileDeclaredLines_.reset();
+    return;
+  }
   int64_t lines = static_cast<int64_t>(entry.texts.size()) - 1;
   if (fileDeclaredLines_ && *fileDeclaredLines_ != lines)
     Error(entry.line, "write_file says lines=" + std::to_string(*fileDeclaredLines_) + " but has " +
@@ -130,12 +143,16 @@ void Parser::Finish() {
   CloseFile();
 }
 
-void Parser::Instruction(const Syntax& syntax, const Tokens& tokens, size_t at, int line) {
+void Parser::Instruction(const Syntax& syntax, const Tokens& tokens, size_t at, int line, bool whole) {
   Entry entry;
   entry.line = line;
   entry.opcode = syntax.opcode;
   ArgumentBinder binder(syntax, line, diagnostics_);
-  if (!binder.Bind(tokens, at, entry)) return;
+  if (!whole || !binder.Bind(tokens, at, entry)) {
+    entry.valid = false;
+    entry.params.clear();
+    entry.texts.clear();
+  }
   program_.entries.push_back(std::move(entry));
   if (syntax.opcode == op::WriteFile) {
     file_ = program_.entries.size() - 1;

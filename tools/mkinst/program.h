@@ -20,6 +20,10 @@ enum class EntryKind : uint8_t {
 
 struct Entry {
   EntryKind kind = EntryKind::Instruction;
+  // False for an instruction whose line has an error: it keeps its place in
+  // the table and in its block, so that one mistake is reported once, but
+  // carries no parameters or texts and is never assembled.
+  bool valid = true;
   int line = 0;
   uint8_t opcode = 0;
   std::vector<ParamValue> params;  // in fetch order (OpcodeInfo::params)
