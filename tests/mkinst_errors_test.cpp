@@ -200,6 +200,22 @@ TEST(MkinstErrors, UsageErrorsExitWithTwo) {
     EXPECT_NE(help.stdoutText.find(std::string("mkinst ") + command), std::string::npos) << command;
 }
 
+TEST(MkinstErrors, StandardOutputThatCannotBeWrittenIsAFailure) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this host";
+  ScratchDir dir("mkinst-full");
+  auto hello = CompileScript(dir, "clear\nwrite 10 5 white blue \"Hello\"\nend\n", "hello.inst");
+  ASSERT_EQ(hello.exitStatus, 0) << hello.errors;
+  WriteBinaryFile(dir.File("A.TXT"), "text\n");
+  ASSERT_EQ(RunMkinst({"pack", dir.File("a.arc"), dir.File("A.TXT")}).exitStatus, 0);
+  const std::vector<std::vector<std::string>> commands = {
+      {"dump", dir.File("hello.inst.img")}, {"help"}, {"--version"}, {"list", dir.File("a.arc")}};
+  for (const auto& args : commands) {
+    auto run = testing_support::RunMkinstIntoFullDevice(args);
+    EXPECT_EQ(run.exitStatus, 1) << args[0];
+    EXPECT_NE(run.stderrText.find("standard output"), std::string::npos) << args[0] << ": " << run.stderrText;
+  }
+}
+
 TEST(MkinstErrors, AMissingScriptIsNamed) {
   auto run = RunMkinst({"compile", "/nonexistent/dir/x.inst", "-o", "/nonexistent/dir/x.img"});
   EXPECT_EQ(run.exitStatus, 1);

@@ -35,6 +35,12 @@ RunResult RunMkinstWithTmpdir(const std::string& tmpdir, const std::vector<std::
   return RunProgram("/usr/bin/env", all);
 }
 
+RunResult RunMkinstIntoFullDevice(const std::vector<std::string>& args) {
+  std::vector<std::string> all = {"-c", "exec \"$0\" \"$@\" > /dev/full", MKINST_BINARY};
+  all.insert(all.end(), args.begin(), args.end());
+  return RunProgram("/bin/sh", all);
+}
+
 ScratchDir::~ScratchDir() {
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);

@@ -21,6 +21,8 @@ RunResult RunMkinst(const std::vector<std::string>& args);
 // mkinst with TMPDIR set to `tmpdir`, so that its temporary files are the
 // caller's own to inspect.
 RunResult RunMkinstWithTmpdir(const std::string& tmpdir, const std::vector<std::string>& args);
+// mkinst with its standard output on /dev/full, where every write fails.
+RunResult RunMkinstIntoFullDevice(const std::vector<std::string>& args);
 
 // A scratch directory that is removed with the object.
 class ScratchDir {

@@ -40,7 +40,12 @@ int RunDump(const std::vector<std::string>& args) {
   }
   if (output.empty()) {
     std::cout << source;
-    return std::cout ? 0 : 1;
+    std::cout.flush();
+    if (!std::cout) {
+      std::cerr << "mkinst: cannot write the dump to standard output\n";
+      return 1;
+    }
+    return 0;
   }
   if (std::string error = WriteWholeFile(output, source); !error.empty()) {
     std::cerr << "mkinst: " << error << "\n";

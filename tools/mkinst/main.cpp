@@ -22,6 +22,15 @@ void PrintUsage(std::ostream& out) {
   out << "\nmkinst help shows this list; the script language is described in docs/script-language.md.\n";
 }
 
+// A command that wrote to standard output has only succeeded once all of it
+// is written: buffered output fails only when it is flushed.
+int Finished(int status) {
+  std::cout.flush();
+  if (std::cout || status != 0) return status;
+  std::cerr << "mkinst: cannot write to standard output\n";
+  return 1;
+}
+
 const mkinst::Subcommand* Find(std::string_view name) {
   for (const mkinst::Subcommand& command : mkinst::Subcommands())
     if (command.name == name) return &command;
@@ -39,16 +48,16 @@ int main(int argc, char** argv) {
   }
   if (name == "help" || name == "--help" || name == "-h") {
     PrintUsage(std::cout);
-    return 0;
+    return Finished(0);
   }
   if (name == "--version") {
     std::cout << kVersion << "\n";
-    return 0;
+    return Finished(0);
   }
   const mkinst::Subcommand* command = Find(name);
   if (command == nullptr) {
     std::cerr << "mkinst: unknown command '" << name << "' (mkinst help lists the commands)\n";
     return 2;
   }
-  return command->run(args);
+  return Finished(command->run(args));
 }
