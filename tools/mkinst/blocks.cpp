@@ -75,10 +75,10 @@ bool BlockChecker::InMenu(const Entry& entry) {
 }
 
 void BlockChecker::InEditOrBatch(const Entry& entry, const OpcodeInfo& info) {
-  if (info.block != open_) {
-    // Inside the block the engine would pass over it. Most often the block's
-    // closer is missing, so the rest of the script is checked as if the
-    // block had ended here.
+  if (info.block != open_ || info.role == BlockRole::Opens) {
+    // Inside the block the engine would pass over it, a second opener of the
+    // same block too. Most often the block's closer is missing, so the rest
+    // of the script is checked as if the block had ended here.
     diagnostics_.Error(entry.line, Word(entry.opcode) + " inside " + BlockName(open_) + " (line " +
                                        std::to_string(openLine_) + ") would never run");
     diagnostics_.Error(openLine_, Word(open_) + " is not closed by " + Closer(open_) + " before line " +
