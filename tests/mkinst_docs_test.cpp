@@ -13,7 +13,9 @@ namespace {
 
 using testing_support::CompileScript;
 using testing_support::ReadBinaryFile;
+using testing_support::RunMkinst;
 using testing_support::ScratchDir;
+using testing_support::WriteBinaryFile;
 
 struct Example {
   int line;            // of the opening fence in the document
@@ -66,6 +68,28 @@ TEST(MkinstDocs, TheWorkedInstallerIsTheOneInImage) {
     EXPECT_EQ(example.source, script);
   }
   EXPECT_TRUE(found);
+}
+
+// The reference's word on wait_key: slots left out are 0 and end the wait
+// on an extended key; repeating a key in every slot waits for exactly those.
+TEST(MkinstDocs, AKeyWaitWithOpenSlotsEndsOnAnExtendedKey) {
+  ScratchDir dir("mkinst-docs-keys");
+  struct Case {
+    const char* wait;
+    const char* shown;
+  } cases[] = {{"wait_key ENTER ESC", "extended"}, {"wait_key ENTER ESC ESC ESC", "ENTER"}};
+  for (const Case& c : cases) {
+    WriteBinaryFile(dir.File("keys.inst"), std::string(c.wait) +
+                                               "\nif_key 0 extended\nwrite 1 1 white black \"ENTER\"\nend\n"
+                                               "extended: write 1 1 white black \"extended\"\n");
+    std::string dump = dir.File("screen.txt");
+    // The banner takes the first key; Up, then ENTER.
+    auto run = RunMkinst({"run", dir.File("keys.inst"), "--headless", "--keys", "<Enter><Up><Enter>", "--dump", dump});
+    EXPECT_EQ(run.exitStatus, 0) << c.wait << "\n" << run.stderrText;
+    testing_support::Dump screen;
+    ASSERT_TRUE(testing_support::ParseDump(ReadBinaryFile(dump), screen)) << c.wait;
+    EXPECT_EQ(screen.Text(1, 1, 8).substr(0, std::string(c.shown).size()), c.shown) << c.wait;
+  }
 }
 
 }  // namespace
