@@ -191,6 +191,28 @@ TEST(MkinstRun, PassesTheEnginesExitStatusOn) {
   EXPECT_EQ(run.exitStatus, 3) << run.stderrText;
 }
 
+TEST(MkinstRun, RefusesAnEngineThatCannotBeStarted) {
+  ScratchDir dir("mkinst-run-engine");
+  WriteBinaryFile(dir.File("hello.inst"), HelloScript());
+  WriteBinaryFile(dir.File("plain"), ReadBinaryFile(INSTALL_BINARY));
+  using std::filesystem::perms;
+  std::filesystem::permissions(dir.File("plain"), perms::owner_read | perms::owner_write);
+  struct Case {
+    std::string engine;
+    const char* message;
+  } cases[] = {
+      {"/nonexistent/INSTALL", "/nonexistent/INSTALL: no such engine (no such file)"},
+      {dir.Path(), "not an engine (not a regular file)"},
+      {dir.File("plain"), "not an engine (not executable)"},
+  };
+  for (const Case& c : cases) {
+    auto run = RunMkinst({"run", "--engine", c.engine, dir.File("hello.inst"), "--headless"});
+    EXPECT_EQ(run.exitStatus, 1) << c.engine;
+    EXPECT_NE(run.stderrText.find(std::string(c.message) + "; nothing run"), std::string::npos)
+        << c.engine << ": " << run.stderrText;
+  }
+}
+
 TEST(MkinstRun, RunsNothingWhenTheScriptHasErrors) {
   ScratchDir dir("mkinst-run-bad");
   WriteBinaryFile(dir.File("bad.inst"), "clear\nwrite 1 1 white\n");

@@ -30,6 +30,21 @@ std::filesystem::path TemporaryImagePath() {
   return directory / ("mkinst-run-" + std::to_string(random()) + std::to_string(random()) + ".img");
 }
 
+// Empty when `engine` is a file that the shell can start; otherwise why
+// not. Checked first, so that a wrong --engine gets mkinst's message and
+// status 1 rather than the shell's 126 or 127.
+std::string CheckEngine(const std::string& engine) {
+  std::error_code code;
+  std::filesystem::file_status status = std::filesystem::status(engine, code);
+  if (status.type() == std::filesystem::file_type::not_found) return engine + ": no such engine (no such file)";
+  if (code) return engine + ": cannot use it as the engine (" + code.message() + ")";
+  if (!std::filesystem::is_regular_file(status)) return engine + ": not an engine (not a regular file)";
+  using std::filesystem::perms;
+  if ((status.permissions() & (perms::owner_exec | perms::group_exec | perms::others_exec)) == perms::none)
+    return engine + ": not an engine (not executable)";
+  return {};
+}
+
 // The exit status of the command std::system ran. On this host its result is
 // the shell's wait status: the exit status in bits 8..15 when the low seven
 // bits are 0, otherwise the number of the signal that ended it, reported as
@@ -53,6 +68,10 @@ int RunRun(const std::vector<std::string>& args) {
   }
   const std::string& script = args[at++];
   if (engine.empty()) engine = DefaultEngine();
+  if (std::string error = CheckEngine(engine); !error.empty()) {
+    std::cerr << "mkinst: " << error << "; nothing run\n";
+    return 1;
+  }
 
   image::Bytes image{};
   if (!CompileScriptFile(script, image, "nothing run")) return 1;
@@ -73,7 +92,8 @@ int RunRun(const std::vector<std::string>& args) {
 
 const RegisterSubcommand kRun({"run", "run [--engine INSTALL] SCRIPT [INSTALL host options ...]",
                                "compile SCRIPT and run it at once with the engine (default: the INSTALL beside "
-                               "mkinst); ends with the engine's exit status",
+                               "mkinst); ends with the engine's exit status, or 1 when the script has errors "
+                               "or the engine cannot be started",
                                RunRun});
 
 }  // namespace
