@@ -23,9 +23,10 @@ bool HeaderAndMarkerAt(std::string_view bytes, size_t at) {
 
 // Where in the image a byte offset lies, as an author would look for it.
 std::string RegionOf(size_t at) {
-  if (at >= image::kTextOffset) return "text line " + std::to_string((at - image::kTextOffset) / image::kTextLineBytes);
-  if (at >= image::kParamOffset) return "parameter byte " + std::to_string(at - image::kParamOffset);
-  if (at >= image::kInstructionOffset) return "instruction entry " + std::to_string((at - image::kInstructionOffset) / 4);
+  using image::kInstructionOffset, image::kParamOffset, image::kTextOffset;
+  if (at >= kTextOffset) return "text line " + std::to_string((at - kTextOffset) / image::kTextLineBytes);
+  if (at >= kParamOffset) return "parameter byte " + std::to_string(at - kParamOffset);
+  if (at >= kInstructionOffset) return "instruction entry " + std::to_string((at - kInstructionOffset) / 4);
   return "the header";
 }
 
@@ -66,11 +67,12 @@ bool LocateEngineImage(std::string_view executable, size_t& offset, std::string&
 }
 
 std::string StrayHeaderAndMarker(std::string_view image) {
-  for (size_t at = 1; at + image::kMarkerOffset + image::kMarker.size() <= image.size(); ++at)
+  constexpr size_t kSpan = image::kMarkerOffset + image::kMarker.size();  // length byte to the marker's end
+  for (size_t at = 1; at + kSpan <= image.size(); ++at)
     if (HeaderAndMarkerAt(image, at))
-      return "bytes " + std::to_string(at) + ".." + std::to_string(at + image::kMarkerOffset + image::kMarker.size() - 1) +
-             " (from " + RegionOf(at) + " on) read as a second header and marker 00 FF FE FD 00; an engine "
-             "carrying this image could not be found again by mkinst";
+      return "bytes " + std::to_string(at) + ".." + std::to_string(at + kSpan - 1) + " (from " + RegionOf(at) +
+             " on) read as a second header and marker 00 FF FE FD 00; an engine carrying this image could not be "
+             "found again by mkinst";
   return {};
 }
 
