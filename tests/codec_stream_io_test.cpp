@@ -7,6 +7,7 @@
 #include "codec/codec_stream_io.h"
 #include "codec/lzw_codec.h"
 #include "codec/lzw_producer.h"
+#include "console/messages.h"
 #include "tests/codec_fixture.h"
 #include "tests/dos_fixture.h"
 
@@ -78,6 +79,8 @@ TEST_F(StreamIOTest, OutputOfNoBytesCreatesAnEmptyFile) {
 
 TEST_F(StreamIOTest, ExistingFileIsReplacedOnlyWithoutTheCheck) {
   Write("c/KEEP.TXT", "old content");
+  // The code the message dialog shows as "File already exists:".
+  EXPECT_EQ(kFileExists, FileExists);
   EXPECT_EQ(OpenOutputFile(true, "C:\\KEEP.TXT"), kFileExists);
   EXPECT_FALSE(StreamIO().OutputFile.IsOpen());
   EXPECT_EQ(Read("c/KEEP.TXT"), "old content");
