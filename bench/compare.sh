@@ -23,7 +23,7 @@ HALF_BYTES=25000000
 
 command -v compress >/dev/null || { echo "compress (ncompress) is not installed: apt-get install -y ncompress" >&2; exit 2; }
 if [[ ! -x "$BUILD/mkinst" || ! -x "$BUILD/lzw_extract" ]]; then
-  cmake -S "$ROOT" -B "$BUILD" -G Ninja >/dev/null
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DINSTALL_BENCH=ON >/dev/null
   ninja -C "$BUILD" mkinst lzw_extract >/dev/null
 fi
 
