@@ -165,6 +165,11 @@ TEST(MkinstCompile, HeaderDirectiveSetsTheStoredHeader) {
   EXPECT_EQ(result.image[0], 34);
   EXPECT_EQ(image::DecodeHeader(result.image), "Starfield" + std::string(25, ' '));
   EXPECT_EQ(result.image[1], static_cast<uint8_t>('S' + image::kHeaderOffsetAmount));
+
+  auto shorter = CompileScript(dir, ".header \"Starfield\" length=9\nend\n");
+  ASSERT_EQ(shorter.exitStatus, 0) << shorter.errors;
+  EXPECT_EQ(shorter.image[0], 9);
+  EXPECT_EQ(image::DecodeHeader(shorter.image), "Starfield");
 }
 
 }  // namespace

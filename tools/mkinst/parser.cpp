@@ -84,7 +84,9 @@ size_t Parser::Labels(const Tokens& tokens, int line) {
   size_t at = 0;
   while (at + 1 < tokens.size() && tokens[at].kind == TokenKind::Word && tokens[at + 1].kind == TokenKind::Colon) {
     const std::string& name = tokens[at].text;
-    if (name[0] == '.' || SameWord(name, "none")) {
+    if (name.find('.') != std::string::npos) {
+      Error(line, "'" + name + "' cannot be a label: a label is letters, digits and _");
+    } else if (SameWord(name, "none")) {
       Error(line, "'" + name + "' cannot be a label");
     } else if (auto known = program_.labels.find(name); known != program_.labels.end()) {
       Error(line, "label '" + name + "' is already defined on line " + std::to_string(known->second.line));
