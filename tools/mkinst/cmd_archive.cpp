@@ -2,10 +2,10 @@
 //
 // Archives are written and read with the engine's own codec and member
 // layout, so what unpack gives is what an installation extracts.
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
 #include <map>
 #include <span>
@@ -217,8 +217,8 @@ int RunList(const std::vector<std::string>& args) {
   return ForEachMember(args[0], [](std::string_view name, SpanByteSource& source) {
     CountingByteSink counter;
     const int16_t status = LzwDecode(source, counter);
-    if (status == kLzwStreamComplete) std::printf("%-12.*s %12llu\n", static_cast<int>(name.size()), name.data(),
-                                                  static_cast<unsigned long long>(counter.Count()));
+    if (status == kLzwStreamComplete)
+      std::cout << std::left << std::setw(12) << name << ' ' << std::right << std::setw(12) << counter.Count() << '\n';
     return status;
   });
 }
