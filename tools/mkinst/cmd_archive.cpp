@@ -116,31 +116,59 @@ int16_t HostRelease(void* block, uint16_t) {
   return 0;
 }
 
+// The names the files are stored under, or a message for each one that
+// cannot be; empty when any was refused.
+std::vector<std::string> StoredNames(const std::vector<std::string>& files) {
+  std::vector<std::string> names;
+  std::map<std::string, std::string> firstWithName;
+  bool refused = false;
+  for (const std::string& file : files) {
+    const std::string name = UpperCase(fs::path(file).filename().string());
+    if (!FitsDosName(name)) {
+      std::cerr << "mkinst: " << file << ": \"" << name << "\" is not a DOS file name (8.3)\n";
+      refused = true;
+    } else if (auto [it, added] = firstWithName.emplace(name, file); !added) {
+      std::cerr << "mkinst: " << it->second << " and " << file << " would both extract to " << name << "\n";
+      refused = true;
+    }
+    names.push_back(name);
+  }
+  if (refused) names.clear();
+  return names;
+}
+
+// Streams every file into `out` as one member each. Empty on success,
+// otherwise a message.
+std::string WriteMembers(const std::vector<std::string>& files, const std::vector<std::string>& names,
+                         std::ofstream& out, uint64_t& inputBytes, uint64_t& archiveBytes) {
+  FileByteSink sink(out);
+  LzwProducer producer;
+  for (size_t i = 0; i < files.size(); ++i) {
+    std::ifstream in(files[i], std::ios::binary);
+    std::error_code code;
+    if (!fs::is_regular_file(files[i], code) || !in) return files[i] + ": cannot open the file";
+    FileByteSource source(in);
+    WriteArchiveMember(producer, names[i], source, sink);
+    inputBytes += source.Total();
+    if (source.Failed()) return files[i] + ": cannot read the file";
+  }
+  sink.Flush();
+  archiveBytes = sink.Total();
+  return {};
+}
+
 int RunPack(const std::vector<std::string>& args) {
   if (args.size() < 2) {
     std::cerr << "usage: mkinst pack ARCHIVE FILE...\n";
     return 2;
   }
   const std::string& archivePath = args[0];
-  std::vector<std::string> names;
-  std::map<std::string, std::string> firstWithName;
-  bool refused = false;
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string name = UpperCase(fs::path(args[i]).filename().string());
-    if (!FitsDosName(name)) {
-      std::cerr << "mkinst: " << args[i] << ": \"" << name << "\" is not a DOS file name (8.3)\n";
-      refused = true;
-    } else if (auto [it, added] = firstWithName.emplace(name, args[i]); !added) {
-      std::cerr << "mkinst: " << it->second << " and " << args[i] << " would both extract to " << name << "\n";
-      refused = true;
-    }
-    names.push_back(name);
-  }
-  if (refused) {
+  const std::vector<std::string> files(args.begin() + 1, args.end());
+  const std::vector<std::string> names = StoredNames(files);
+  if (names.empty()) {
     std::cerr << "mkinst: no archive written\n";
     return 1;
   }
-
   // Written beside the archive and renamed at the end, so that a failure
   // part-way leaves no half-written archive.
   const std::string temporary = archivePath + ".mkinst-tmp";
@@ -149,23 +177,8 @@ int RunPack(const std::vector<std::string>& args) {
     std::cerr << "mkinst: " << archivePath << ": cannot create the file\n";
     return 1;
   }
-  FileByteSink sink(out);
-  uint64_t inputBytes = 0;
-  LzwProducer producer;
-  std::string error;
-  for (size_t i = 1; i < args.size() && error.empty(); ++i) {
-    std::ifstream in(args[i], std::ios::binary);
-    std::error_code code;
-    if (!fs::is_regular_file(args[i], code) || !in) {
-      error = args[i] + ": cannot open the file";
-      break;
-    }
-    FileByteSource source(in);
-    WriteArchiveMember(producer, names[i - 1], source, sink);
-    inputBytes += source.Total();
-    if (source.Failed()) error = args[i] + ": cannot read the file";
-  }
-  sink.Flush();
+  uint64_t inputBytes = 0, archiveBytes = 0;
+  std::string error = WriteMembers(files, names, out, inputBytes, archiveBytes);
   out.close();
   if (error.empty() && !out) error = archivePath + ": cannot write the file";
   std::error_code code;
@@ -177,7 +190,7 @@ int RunPack(const std::vector<std::string>& args) {
     return 1;
   }
   std::cout << archivePath << ": " << names.size() << (names.size() == 1 ? " file, " : " files, ") << inputBytes
-            << " bytes packed into " << sink.Total() << "\n";
+            << " bytes packed into " << archiveBytes << "\n";
   return 0;
 }
 
