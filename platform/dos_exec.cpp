@@ -11,6 +11,7 @@
 
 #include "platform/dos_device.h"
 #include "platform/dos_errors.h"
+#include "platform/dos_host_buffer.h"
 #include "platform/dos_path.h"
 #include "platform/host.h"
 
@@ -117,6 +118,7 @@ Status RunAndWait(const std::string& hostPath, const std::vector<std::string>& w
   int errorPipe[2];
   if (::pipe2(errorPipe, O_CLOEXEC) != 0) return kNotEnoughMemory;
   ParentSignalsIgnored ignored;
+  CommitAllBuffers();  // the child may read what the script wrote
   SuspendConsoleForChild();
   pid_t child = ::fork();
   if (child == 0) RunChild(hostPath.c_str(), argv.data(), directory.c_str(), errorPipe[1]);

@@ -8,6 +8,7 @@
 
 #include "platform/dos_device.h"
 #include "platform/dos_errors.h"
+#include "platform/dos_host_buffer.h"
 #include "platform/dos_path.h"
 #include "platform/dos_stamp.h"
 
@@ -48,6 +49,7 @@ Status DosOpenRead(std::string_view path, DosFile& file) {
   int fd = OpenRetrying(entry.hostPath, O_RDONLY);
   if (fd < 0) return StatusFromErrno(errno, IoDirection::kRead);
   file.fd = fd;
+  file.readOnly = true;
   return kOk;
 }
 
@@ -77,24 +79,21 @@ Status DosRead(DosFile& file, void* buffer, uint16_t count, uint16_t& bytesRead)
   bytesRead = 0;
   if (!file.IsOpen()) return kFileNotOpen;
   if (file.isDevice) return kOk;  // a printer or port has nothing to read
-  auto* bytes = static_cast<uint8_t*>(buffer);
-  while (bytesRead < count) {
-    ssize_t got = ::read(file.fd, bytes + bytesRead, count - bytesRead);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return StatusFromErrno(errno, IoDirection::kRead);
-    if (got == 0) break;
-    bytesRead = static_cast<uint16_t>(bytesRead + got);
-  }
-  return kOk;
+  return BufferedRead(file, static_cast<uint8_t*>(buffer), count, bytesRead);
 }
 
-// A write that stops part-way, such as on a full disk, reports the bytes it
-// stored and success, as DOS does; the caller compares the counts.
+// A device write that stops part-way reports the bytes it stored and
+// success, as DOS does; the caller compares the counts. Files are written
+// through the host buffer, which reports a full disk when it writes out.
 Status DosWrite(DosFile& file, const void* buffer, uint16_t count, uint16_t& bytesWritten) {
   PollBreak();
   bytesWritten = 0;
   if (!file.IsOpen()) return kFileNotOpen;
   const auto* bytes = static_cast<const uint8_t*>(buffer);
+  if (!file.isDevice) {
+    if (file.readOnly) return kAccessDenied;
+    return BufferedWrite(file, bytes, count, bytesWritten);
+  }
   while (bytesWritten < count) {
     ssize_t put = ::write(file.fd, bytes + bytesWritten, count - bytesWritten);
     if (put < 0 && errno == EINTR) continue;
@@ -111,12 +110,20 @@ Status DosWrite(DosFile& file, const void* buffer, uint16_t count, uint16_t& byt
 Status DosClose(DosFile& file) {
   PollBreak();
   if (!file.IsOpen()) return kFileNotOpen;
+  Status written = ReleaseBuffer(file);
   int result = ::close(file.fd);
   int error = errno;
   file = DosFile{};
+  if (written != kOk) return written;
   // The descriptor is gone whatever close says; EINTR is not a failure.
   if (result != 0 && error != EINTR) return StatusFromErrno(error, IoDirection::kWrite);
   return kOk;
+}
+
+Status DosCommit(DosFile& file) {
+  PollBreak();
+  if (!file.IsOpen()) return kFileNotOpen;
+  return CommitBuffer(file);
 }
 
 Status DosDelete(std::string_view path) {
@@ -136,6 +143,7 @@ Status DosGetFileTime(DosFile& file, uint32_t& stamp) {
   PollBreak();
   stamp = 0;
   if (!file.IsOpen()) return kFileNotOpen;
+  CommitBuffer(file);  // what is still waiting would change the stamp
   struct stat info{};
   if (::fstat(file.fd, &info) != 0) return StatusFromErrno(errno, IoDirection::kRead);
   stamp = DosStampFromTime(info.st_mtime);
@@ -146,6 +154,8 @@ Status DosSetFileTime(DosFile& file, uint32_t stamp) {
   PollBreak();
   if (!file.IsOpen()) return kFileNotOpen;
   if (file.isDevice) return kOk;
+  // Written out first, so that no later write changes the stamp set here.
+  if (Status status = CommitBuffer(file); status != kOk) return status;
   struct timespec times[2];
   times[0].tv_sec = 0;
   times[0].tv_nsec = UTIME_OMIT;

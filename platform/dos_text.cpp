@@ -125,7 +125,10 @@ Status TextWriteLine(TextFile& text, std::string_view line) {
 Status TextFlush(TextFile& text) {
   PollBreak();
   if (!text.file.IsOpen()) return kFileNotOpen;
-  return text.writing ? WritePending(text) : kOk;
+  if (!text.writing) return kOk;
+  Status status = WritePending(text);
+  Status committed = DosCommit(text.file);
+  return status != kOk ? status : committed;
 }
 
 Status TextClose(TextFile& text) {

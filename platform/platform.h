@@ -115,6 +115,7 @@ constexpr Status kWriteFault = 160;
 struct DosFile {
   int fd = -1;
   bool isDevice = false;
+  bool readOnly = false;  // opened for reading: writes are refused (5)
   bool IsOpen() const { return fd >= 0; }
 };
 
@@ -125,7 +126,11 @@ Status DosOpenRead(std::string_view path, DosFile& file);
 Status DosCreate(std::string_view path, DosFile& file);
 Status DosRead(DosFile& file, void* buffer, uint16_t count, uint16_t& bytesRead);
 Status DosWrite(DosFile& file, const void* buffer, uint16_t count, uint16_t& bytesWritten);
+// Writes out what the host still holds for the file, then closes it; a
+// failure of that last write (a full disk) is the result.
 Status DosClose(DosFile& file);
+// Writes out what the host still holds for the file (DOS "commit file").
+Status DosCommit(DosFile& file);
 Status DosDelete(std::string_view path);
 // The packed DOS stamp: date in the high word, time in the low word.
 Status DosGetFileTime(DosFile& file, uint32_t& stamp);

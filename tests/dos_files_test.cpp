@@ -177,6 +177,53 @@ TEST_F(DosFilesTest, FileTimeIsSetAndReadAsAPackedStamp) {
   EXPECT_EQ(platform::DosGetFileTime(file, after), platform::kFileNotOpen);
 }
 
+// The host holds written blocks back (a disk cache beneath the DOS blocks);
+// nothing a caller relies on may notice it.
+TEST_F(DosFilesTest, HeldBackWritesKeepStampsCommitsAndLargeFilesWhole) {
+  Start();
+  uint32_t stamp = ((14u << 9 | 5u << 5 | 31u) << 16) | (12u << 11 | 34u << 5 | 28u);
+  DosFile file;
+  ASSERT_EQ(platform::DosCreate("C:\\STAMPED.BIN", file), 0);
+  std::string block(2048, 'q');
+  uint16_t count = 0;
+  EXPECT_EQ(platform::DosWrite(file, block.data(), 2048, count), 0);
+  EXPECT_EQ(platform::DosSetFileTime(file, stamp), 0);  // the stamp comes after the data
+  EXPECT_EQ(platform::DosClose(file), 0);
+  ASSERT_EQ(platform::DosOpenRead("C:\\STAMPED.BIN", file), 0);
+  uint32_t after = 0;
+  EXPECT_EQ(platform::DosGetFileTime(file, after), 0);
+  EXPECT_EQ(after, stamp);
+  platform::DosClose(file);
+  EXPECT_EQ(Read("c/STAMPED.BIN"), block);
+
+  ASSERT_EQ(platform::DosCreate("C:\\OPEN.TXT", file), 0);
+  EXPECT_EQ(platform::DosWrite(file, "abc", 3, count), 0);
+  EXPECT_EQ(platform::DosCommit(file), 0);
+  EXPECT_EQ(Read("c/OPEN.TXT"), "abc");  // on the disk while still open
+  platform::DosClose(file);
+
+  // Many blocks, more than the host buffer holds, read back in DOS blocks.
+  std::string big;
+  for (int i = 0; i < 300000; ++i) big += static_cast<char>(i * 7 % 251);
+  ASSERT_EQ(platform::DosCreate("C:\\BIG.BIN", file), 0);
+  for (size_t at = 0; at < big.size(); at += 2048) {
+    uint16_t piece = static_cast<uint16_t>(std::min<size_t>(2048, big.size() - at));
+    ASSERT_EQ(platform::DosWrite(file, big.data() + at, piece, count), 0);
+    ASSERT_EQ(count, piece);
+  }
+  EXPECT_EQ(platform::DosClose(file), 0);
+  EXPECT_EQ(Read("c/BIG.BIN"), big);
+  ASSERT_EQ(platform::DosOpenRead("C:\\BIG.BIN", file), 0);
+  std::string back;
+  char buffer[2048];
+  do {
+    ASSERT_EQ(platform::DosRead(file, buffer, 2048, count), 0);
+    back.append(buffer, count);
+  } while (count > 0);
+  platform::DosClose(file);
+  EXPECT_EQ(back, big);
+}
+
 TEST_F(DosFilesTest, MakeDirectoryMakesOneLevelInUpperCase) {
   Start();
   EXPECT_EQ(platform::DosMakeDirectory("C:\\newdir"), 0);
