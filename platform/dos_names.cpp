@@ -40,7 +40,7 @@ std::string UpperAscii(std::string_view text) {
 
 std::string VolumeLabelForm(std::string_view label) {
   std::string form = UpperAscii(label.substr(0, 11));
-  if (form.size() > 8) form.insert(8, ".");
+  if (form.size() > 8) form.insert(form.begin() + 8, '.');
   return form;
 }
 
@@ -52,7 +52,10 @@ std::string DosNameForm(std::string_view name) {
   extension = extension.substr(0, 3);
   if (base.empty() || !AllNameChars(base) || !AllNameChars(extension)) return {};
   std::string form = UpperAscii(base);
-  if (!extension.empty()) form += "." + UpperAscii(extension);
+  if (!extension.empty()) {
+    form += '.';
+    form += UpperAscii(extension);
+  }
   return form;
 }
 

@@ -77,7 +77,8 @@ TEST_P(MkinstPackRefuses, NamesThatAreNotDosNames) {
 INSTANTIATE_TEST_SUITE_P(Names, MkinstPackRefuses,
                          ::testing::Values(RefusedName{"toolongname.txt"}, RefusedName{"file.text"},
                                            RefusedName{"a.b.c"}, RefusedName{"sp ace.txt"}, RefusedName{".profile"},
-                                           RefusedName{"trailing."}, RefusedName{"semi;colon"}));
+                                           RefusedName{"trailing."}, RefusedName{"semi;colon"},
+                                           RefusedName{"con"}, RefusedName{"lpt1.txt"}, RefusedName{"Nul.dat"}));
 
 TEST(MkinstArchive, TwoFilesThatWouldExtractToOneNameAreRefused) {
   ScratchDir dir("mkinst-archive");

@@ -44,6 +44,17 @@ bool FitsDosName(std::string_view name) {
   return true;
 }
 
+// A member named like a DOS device (with any extension) would be written to
+// that device on extraction, not into a file.
+bool IsDeviceName(std::string_view name) {
+  constexpr std::string_view kDevices[] = {"CON",  "PRN",  "AUX",  "NUL",  "CLOCK$", "COM1",
+                                           "COM2", "COM3", "COM4", "LPT1", "LPT2",   "LPT3"};
+  const std::string_view base = name.substr(0, name.find('.'));
+  for (std::string_view device : kDevices)
+    if (base == device) return true;
+  return false;
+}
+
 std::string ReadHostFile(const std::string& path, Bytes& contents) {
   std::error_code code;
   if (!fs::is_regular_file(path, code)) return path + ": not a file that can be read";
@@ -126,6 +137,9 @@ std::vector<std::string> StoredNames(const std::vector<std::string>& files) {
     const std::string name = UpperCase(fs::path(file).filename().string());
     if (!FitsDosName(name)) {
       std::cerr << "mkinst: " << file << ": \"" << name << "\" is not a DOS file name (8.3)\n";
+      refused = true;
+    } else if (IsDeviceName(name)) {
+      std::cerr << "mkinst: " << file << ": \"" << name << "\" is a DOS device name\n";
       refused = true;
     } else if (auto [it, added] = firstWithName.emplace(name, file); !added) {
       std::cerr << "mkinst: " << it->second << " and " << file << " would both extract to " << name << "\n";
