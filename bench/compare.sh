@@ -12,7 +12,8 @@
 # five runs. Work files go to $BENCH_DIR (default /dev/shm/lzw-bench when
 # /dev/shm exists), so that the disk does not time itself.
 #
-# Needs ncompress (Debian: apt-get install -y ncompress). Debian's
+# Needs ncompress (Debian: apt-get install -y ncompress); hyperfine, when
+# installed, gives a second opinion (HYPERFINE=0 skips it). Debian's
 # `uncompress` is a gzip script; this uses `compress -d`.
 set -euo pipefail
 
@@ -86,3 +87,20 @@ echo "data: $DATA_BYTES bytes of text and binary from this machine ($BENCH_DIR/M
 echo "decode, median of $ROUNDS: engine path ${ED} s, compress -d ${CD} s: ratio $(ratio "$ED" "$CD") (goal <= 0.50, aim 0.33)"
 echo "pack,   median of $ROUNDS: mkinst pack ${MP} s, compress -b14 ${CP} s: ratio $(ratio "$MP" "$CP") (goal < 1)"
 echo "size: archive $ARCHIVE_BYTES bytes, .Z $Z_BYTES bytes: ratio $(awk -v a="$ARCHIVE_BYTES" -v b="$Z_BYTES" 'BEGIN {printf "%.4f", a / b}') (goal <= 1.01)"
+
+# The same pairs through hyperfine, when it is installed (Debian: hyperfine),
+# as a cross-check of the interleaved timing above: it runs each command's
+# rounds in one batch, so a drifting machine shows up as a larger spread.
+if command -v hyperfine >/dev/null && [[ "${HYPERFINE:-1}" != 0 ]]; then
+  hyperfine --warmup 1 --runs "$ROUNDS" --style basic --export-json hyperfine.json \
+    -n engine_decode "'$BUILD/lzw_extract' MIXED.LZW out" \
+    -n compress_decode "compress -d -c MIXED.Z > out/Z.DAT" \
+    -n mkinst_pack "'$BUILD/mkinst' pack MIXED.LZW MIXED.DAT" \
+    -n compress_pack "compress -b14 -c MIXED.DAT > out/P.Z" >/dev/null 2>&1
+  python3 - hyperfine.json <<'PY'
+import json, sys
+r = {x["command"]: x["median"] for x in json.load(open(sys.argv[1]))["results"]}
+print("hyperfine medians: decode ratio %.2f, pack ratio %.2f"
+      % (r["engine_decode"] / r["compress_decode"], r["mkinst_pack"] / r["compress_pack"]))
+PY
+fi
