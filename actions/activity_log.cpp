@@ -27,11 +27,6 @@ void LogLine(std::string_view caption, std::initializer_list<std::string_view> s
   if (status != platform::kOk) Interp().LogOpen = false;
 }
 
-void FlushActivityLog() {
-  if (!Interp().LogOpen) return;
-  if (platform::TextFlush(gLog) != platform::kOk) Interp().LogOpen = false;
-}
-
 void CloseActivityLog() {
   if (!Interp().LogOpen) return;
   platform::TextClose(gLog);

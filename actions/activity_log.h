@@ -12,7 +12,5 @@
 void CreateActivityLog(std::string_view name);
 // Caption (ending in a blank) and subject text(s), then CR LF.
 void LogLine(std::string_view caption, std::initializer_list<std::string_view> subject);
-// Writes what is buffered; errors switch the log off.
-void FlushActivityLog();
 // Closes the log if it is open; errors are ignored.
 void CloseActivityLog();

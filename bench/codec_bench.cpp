@@ -6,62 +6,20 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <vector>
 
 #include "codec/lzw_codec.h"
 #include "codec/lzw_producer.h"
+#include "tests/support/sample_inputs.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using sample_inputs::Bytes;
 constexpr size_t kInputBytes = 8u << 20;
 
-Bytes TextInput() {
-  static const char* const kWords[] = {"the ",    "install ", "disk ",   "file ",  "archive ", "of ",
-                                       "and ",    "\r\n",     "copy ",   "PATH=",  "C:\\DOS;", "setup ",
-                                       "window ", "return ",  "int ",    "(void)", "{\n  ",    "}\n"};
-  std::mt19937 random(1);
-  Bytes out;
-  while (out.size() < kInputBytes) {
-    const char* word = kWords[random() % std::size(kWords)];
-    out.insert(out.end(), word, word + std::strlen(word));
-  }
-  out.resize(kInputBytes);
-  return out;
-}
-
-// Records of small numbers, zero padding and stretches of noise, as in
-// executables and libraries.
-Bytes BinaryInput() {
-  std::mt19937 random(2);
-  Bytes out;
-  while (out.size() < kInputBytes) {
-    switch (random() % 3) {
-      case 0:
-        for (int i = 0; i < 64; ++i) out.push_back(static_cast<uint8_t>(i % 16 == 0 ? random() : i));
-        break;
-      case 1:
-        out.insert(out.end(), random() % 200, 0);
-        break;
-      default:
-        for (int i = 0; i < 40; ++i) out.push_back(static_cast<uint8_t>(random() % 32));
-        break;
-    }
-  }
-  out.resize(kInputBytes);
-  return out;
-}
-
-Bytes RandomInput() {
-  std::mt19937 random(3);
-  Bytes out(kInputBytes);
-  for (uint8_t& b : out) b = static_cast<uint8_t>(random());
-  return out;
-}
-
 const Bytes& Input(int kind) {
-  static const Bytes inputs[] = {TextInput(), BinaryInput(), RandomInput()};
+  static const Bytes inputs[] = {sample_inputs::Text(kInputBytes, 1), sample_inputs::Binary(kInputBytes, 2),
+                                 sample_inputs::Random(kInputBytes, 3)};
   return inputs[kind];
 }
 

@@ -15,6 +15,10 @@ int16_t RefillInput() {
   return gStreamIO.InputBuffer[0];
 }
 
+void NoteOutputFailure(platform::Status status) {
+  if (status != platform::kOk && gStreamIO.OutputStatus == platform::kOk) gStreamIO.OutputStatus = status;
+}
+
 // Nothing is written while DiscardOutput is set: that output is dropped on
 // purpose, which is not a failure.
 platform::Status WriteOutputBlock(uint16_t count) {
@@ -24,7 +28,7 @@ platform::Status WriteOutputBlock(uint16_t count) {
   platform::Status status = platform::DosWrite(gStreamIO.OutputFile, gStreamIO.OutputBuffer.data(), count, written);
   // A write that stores fewer bytes than asked ran out of room.
   if (status == platform::kOk && written != count) status = platform::kDiskWriteError;
-  if (status != platform::kOk && gStreamIO.OutputStatus == platform::kOk) gStreamIO.OutputStatus = status;
+  NoteOutputFailure(status);
   return status;
 }
 
@@ -57,7 +61,9 @@ platform::Status OpenOutputFile(bool checkExisting, std::string_view name) {
 void CloseOutputFile() {
   if (gStreamIO.OutputCount > 0) codec_io_detail::WriteOutputBlock(static_cast<uint16_t>(gStreamIO.OutputCount));
   gStreamIO.OutputCount = 0;
-  if (gStreamIO.OutputFile.IsOpen()) platform::DosClose(gStreamIO.OutputFile);
+  // The host may hold written blocks back until the close, so a full disk
+  // can show only here; it is kept with the block writes' failures.
+  if (gStreamIO.OutputFile.IsOpen()) codec_io_detail::NoteOutputFailure(platform::DosClose(gStreamIO.OutputFile));
 }
 
 void* HeapGetBlock(uint16_t sizeBytes) { return platform::HeapGetMem(sizeBytes); }

@@ -36,7 +36,7 @@ struct CodecStreamIOState {
   int16_t OutputCount = 0;
   // Set by the extraction while the current output is to be dropped.
   bool DiscardOutput = false;
-  // The first failed block write since OpenOutputFile (0 when none).
+  // The first failed block write or close since OpenOutputFile (0 when none).
   platform::Status OutputStatus = 0;
 };
 

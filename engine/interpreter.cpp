@@ -36,8 +36,7 @@ void WriteStored(const StoredText<N>& stored) {
   for (uint8_t ch : stored.bytes) platform::WriteChar(static_cast<uint8_t>(ch - stored.offset));
 }
 
-}  // namespace
-
+// The three-line banner and its key wait.
 void ShowBanner() {
   using namespace colour;
   platform::WriteLine();
@@ -64,6 +63,8 @@ void ShowBanner() {
 
   platform::ReadKey();  // any key; LastKey stays as it is
 }
+
+}  // namespace
 
 void RunScript() {
   ShowBanner();

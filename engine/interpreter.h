@@ -3,5 +3,3 @@
 #pragma once
 
 void RunScript();
-// The three-line banner and its key wait (part of RunScript).
-void ShowBanner();

@@ -54,12 +54,8 @@ enum class FaultSite : uint16_t {
   Param = 2,
   Text = 3,
   SignedParam = 4,
-  WindowStack = 5,
-  CallStack = 6,
   MenuItems = 7,
-  Drive = 8,
   Message = 9,
-  Other = 10,
 };
 
 // Run-time error 201: stops the run at once. Never returns.

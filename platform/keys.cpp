@@ -39,32 +39,16 @@ int HexDigit(char c) {
   return -1;
 }
 
-// One UTF-8 sequence at text[at]; returns its length, 0 when malformed.
-size_t DecodeUtf8(std::string_view text, size_t at, char32_t& codePoint) {
-  auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  unsigned char lead = byte(at);
-  size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-  if (length == 0 || at + length > text.size()) return 0;
-  codePoint = length == 1 ? lead : lead & (0x7F >> length);
-  for (size_t i = 1; i < length; ++i) {
-    if ((byte(at + i) & 0xC0) != 0x80) return 0;
-    codePoint = (codePoint << 6) | (byte(at + i) & 0x3F);
-  }
-  return length;
-}
-
 }  // namespace
 
 std::string ParseKeyNotation(std::string_view text, std::deque<int>& keys) {
   size_t at = 0;
   while (at < text.size()) {
     if (text[at] != '<') {
-      char32_t codePoint = 0;
-      size_t length = DecodeUtf8(text, at, codePoint);
-      int byte = length == 0 ? -1 : codePoint < 0x80 ? static_cast<int>(codePoint) : Cp437FromUnicode(codePoint);
+      int32_t codePoint = DecodeUtf8(text, at);
+      int byte = codePoint < 0 ? -1 : codePoint < 0x80 ? codePoint : Cp437FromUnicode(static_cast<char32_t>(codePoint));
       if (byte < 0) return "a character in --keys has no code page 437 byte (use <0xHH>)";
       keys.push_back(byte);
-      at += length;
       continue;
     }
     size_t close = text.find('>', at);

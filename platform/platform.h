@@ -244,12 +244,17 @@ std::string StartHostForTest(const std::vector<std::string>& options);
 const std::vector<uint8_t>* HostImageBytes();
 // Milliseconds of delays asked for in headless mode.
 uint64_t SleptMs();
-bool IsHeadless();
 
 // Code page 437 byte -> Unicode code point (00h and 20h as a blank, FFh as
 // U+00A0), and back (-1 when the code page has no such character; U+0020
 // gives 20h).
 char32_t Cp437ToUnicode(uint8_t ch);
 int Cp437FromUnicode(char32_t codePoint);
+// UTF-8, as the host's terminals, files and command lines use it: appends
+// one code point (below 110000h), and reads one sequence at text[pos],
+// returning its code point and moving pos behind it, or -1 (pos unchanged)
+// for a malformed, truncated or overlong sequence.
+void AppendUtf8(std::string& out, char32_t codePoint);
+int32_t DecodeUtf8(std::string_view text, size_t& pos);
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #include "platform/terminal_screen.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -60,15 +62,10 @@ ScreenWriter::ScreenWriter(TerminalTraits traits) : traits_(std::move(traits)) {
     // A control character would act on the terminal instead of showing.
     if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) cp = ' ';
     Glyph& g = glyphs_[static_cast<size_t>(b)];
-    if (cp < 0x80) {
-      g = {{static_cast<char>(cp)}, 1};
-    } else if (cp < 0x800) {
-      g = {{static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))}, 2};
-    } else {
-      g = {{static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
-            static_cast<char>(0x80 | (cp & 0x3F))},
-           3};
-    }
+    std::string utf8;
+    AppendUtf8(utf8, cp);  // the code page's glyphs all lie below 10000h
+    g.length = static_cast<uint8_t>(utf8.size());
+    std::copy(utf8.begin(), utf8.end(), g.bytes);
   }
   for (int a = 0; a < 256; ++a) {
     int foreground = a & 0x0F;

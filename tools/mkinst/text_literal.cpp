@@ -14,25 +14,6 @@ int HexValue(char c) {
   return -1;
 }
 
-// One UTF-8 sequence at source[pos]; returns the code point or -1.
-int32_t DecodeUtf8(std::string_view source, size_t& pos) {
-  auto byte = [&](size_t i) { return static_cast<uint8_t>(source[i]); };
-  uint8_t lead = byte(pos);
-  int extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
-  if (extra < 0) return -1;
-  int32_t code = extra == 0 ? lead : lead & (0x3F >> extra);
-  for (int i = 1; i <= extra; ++i) {
-    if (pos + static_cast<size_t>(i) >= source.size()) return -1;
-    uint8_t next = byte(pos + static_cast<size_t>(i));
-    if ((next & 0xC0) != 0x80) return -1;
-    code = (code << 6) | (next & 0x3F);
-  }
-  constexpr int32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
-  if (code < kSmallest[extra] || code > 0x10FFFF) return -1;
-  pos += static_cast<size_t>(extra) + 1;
-  return code;
-}
-
 // Reads "{HH}" or "{HH*N}" at source[pos] (the brace).
 std::string DecodeBraceEscape(std::string_view source, size_t& pos, std::string& bytes) {
   size_t close = source.find('}', pos);
@@ -93,7 +74,7 @@ std::string DecodeLiteral(std::string_view source, size_t& pos, std::string& byt
     }
     if (u < 0x80) return "control character in a text: write it as {" + std::string(1, "0123456789ABCDEF"[u >> 4]) +
                         std::string(1, "0123456789ABCDEF"[u & 15]) + "}";
-    int32_t code = DecodeUtf8(source, at);
+    int32_t code = platform::DecodeUtf8(source, at);
     if (code < 0) return "a text holds bytes that are not UTF-8: write such bytes as {HH}";
     int cp437 = platform::Cp437FromUnicode(static_cast<char32_t>(code));
     if (cp437 < 0) return "a text holds a character that code page 437 does not have";
@@ -131,14 +112,7 @@ std::string EncodeLiteral(std::string_view bytes, char quote) {
     char32_t glyph = platform::Cp437ToUnicode(b);
     bool glyphRoundTrips = b >= 0x7F && b != 0xFF && platform::Cp437FromUnicode(glyph) == b;
     if (glyphRoundTrips) {
-      // UTF-8 of a code point below 10000h.
-      if (glyph < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (glyph >> 6)));
-      } else {
-        out.push_back(static_cast<char>(0xE0 | (glyph >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((glyph >> 6) & 0x3F)));
-      }
-      out.push_back(static_cast<char>(0x80 | (glyph & 0x3F)));
+      platform::AppendUtf8(out, glyph);
     } else {
       out += std::string("{") + kHex[b >> 4] + kHex[b & 15] + "}";
     }
