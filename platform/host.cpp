@@ -12,8 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 
 #include "platform/platform.h"
 
@@ -113,11 +111,22 @@ std::string ReadHostFile(const std::string& path, uintmax_t limitBytes, std::str
 
 constexpr uintmax_t kKeysFileLimitBytes = 1 << 20;
 
-const std::map<std::string, int> kOptionArity = {
+struct OptionArity {
+  std::string_view name;
+  int values;  // 0 or 1
+};
+
+constexpr OptionArity kOptions[] = {
     {"--drive", 1}, {"--cwd", 1},   {"--label", 1},     {"--free", 1},     {"--dos-version", 1},
     {"--video-mode", 1}, {"--device", 1}, {"--image", 1}, {"--keys", 1}, {"--keys-file", 1},
     {"--headless", 0}, {"--max-steps", 1}, {"--dump", 1}, {"--help", 0}, {"--version", 0},
 };
+
+const OptionArity* FindOption(std::string_view name) {
+  for (const OptionArity& option : kOptions)
+    if (option.name == name) return &option;
+  return nullptr;
+}
 
 std::string ApplyOption(const std::string& name, const std::string& value, HostOptions& o,
                         std::string& action) {
@@ -258,10 +267,10 @@ std::string ParseHostOptions(const std::vector<std::string>& args, HostOptions& 
       value = arg.substr(eq + 1);
       inlineValue = true;
     }
-    auto known = kOptionArity.find(name);
-    if (known == kOptionArity.end()) return "unknown option " + name + " (see --help)";
-    if (known->second == 0 && inlineValue) return name + " takes no value";
-    if (known->second == 1 && !inlineValue) {
+    const OptionArity* known = FindOption(name);
+    if (known == nullptr) return "unknown option " + name + " (see --help)";
+    if (known->values == 0 && inlineValue) return name + " takes no value";
+    if (known->values == 1 && !inlineValue) {
       if (i + 1 >= args.size()) return name + " wants a value (see --help)";
       value = args[++i];
     }
