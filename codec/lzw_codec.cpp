@@ -4,14 +4,17 @@ using lzw_detail::gLzw;
 
 namespace {
 
-// Literals stand for themselves and are their own prefix, which lets the
-// expansion run past a string's first byte without a test per byte.
+// A literal is a one-byte chunk with no link; EndCode's entry is the empty
+// end of every chain (see codec/lzw_decoder.h).
 void PrepareLiteralEntries() {
   for (uint16_t c = 0; c < 256; ++c) {
-    gLzw.SlotTable[c] = lzw_detail::LiteralInfo(c);
-    gLzw.PrefixTable[c] = c;
-    gLzw.SuffixTable[c] = static_cast<uint8_t>(c);
+    gLzw.SlotTable[c] = c;
+    gLzw.PrefixTable[c] = lzw_detail::kNoLink;
+    gLzw.SuffixTable[c] = 1;
   }
+  gLzw.SlotTable[kEndCode] = 0;
+  gLzw.PrefixTable[kEndCode] = lzw_detail::kNoLink;
+  gLzw.SuffixTable[kEndCode] = 0;
 }
 
 }  // namespace

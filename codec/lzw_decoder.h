@@ -1,13 +1,21 @@
 // The decoding loop behind LzwDecode. Included by codec/lzw_codec.h; not a
 // header of its own.
 //
-// Each code's entry keeps, besides prefix and suffix, an info word in the
-// slot table: the string's first byte (high byte) and its length (low
-// byte, 255 meaning 255 or more). With the first byte at hand a new entry
-// is made without waiting for the current string to be laid out, and with
-// the length a short string is gathered in a register and handed on whole.
+// The three work tables hold each code's string as a chain of two-byte
+// chunks, counted from the string's start, instead of one byte per entry:
+//   tail   (the slot table's words):  the string's last chunk, its earlier
+//          byte in the low half; a one-byte chunk has a zero high half;
+//   link   (the prefix table's words): the code of the string without that
+//          chunk, or kNoLink for strings of one or two bytes;
+//   length (the suffix table's bytes): the string's length, kLongLength or
+//          kLongLength + 1 (by the length's parity) from there on.
+// A string is then walked in half as many dependent steps as byte by byte,
+// and a new entry, the previous string and one byte, is made from the
+// previous code's entry alone. A short string is gathered in a register and
+// handed on whole.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -17,14 +25,18 @@
 
 namespace lzw_detail {
 
-constexpr uint32_t kLengthCap = 255;
+// EndCode's entry ends every chain: no bytes, linked to itself.
+constexpr uint32_t kNoLink = kEndCode;
+constexpr uint32_t kLongLength = 254;
 
-inline uint16_t LiteralInfo(uint32_t literal) { return static_cast<uint16_t>(literal << 8 | 1); }
-// The info word of an entry whose string is one byte longer than the one
-// with `info`.
-inline uint16_t LongerInfo(uint32_t info) {
-  return static_cast<uint16_t>(info + ((info & 0xFF) != kLengthCap ? 1 : 0));
-}
+// The length byte of a string one byte longer than one of the index.
+constexpr auto kLongerLength = [] {
+  std::array<uint8_t, 256> longer{};
+  for (uint32_t length = 0; length < 256; ++length) {
+    longer[length] = static_cast<uint8_t>(length < kLongLength ? length + 1 : length ^ 1);
+  }
+  return longer;
+}();
 
 template <class Sink>
 inline void WriteString(Sink& sink, const uint8_t* bytes, uint32_t count) {
@@ -111,70 +123,71 @@ class StringWriter {
   uint8_t* end_ = nullptr;
 };
 
-// A string of 1..8 bytes, first byte lowest. A fixed number of steps is
-// taken (four for strings of up to four bytes, else eight) so that the
-// walk needs no test per byte: literals are their own prefix and suffix,
-// so steps past the first byte repeat it, and the shift drops the repeats.
-inline uint64_t GatherShort(const uint16_t* prefix, const uint8_t* suffix, uint32_t code, uint32_t length) {
+inline void StoreLittleEndian16(uint8_t* bytes, uint16_t value) {
+  if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap16(value);
+  std::memcpy(bytes, &value, sizeof value);
+}
+
+// A string of 1..4 bytes (Steps 2) or 1..8 bytes (Steps 4), first byte
+// lowest. A fixed number of chunks is taken so that the walk needs no test
+// per step: past the string's first chunk the chain stays on EndCode's
+// empty entry, and the shift drops what those steps added.
+template <int Steps>
+inline uint64_t GatherShort(const uint16_t* tail, const uint16_t* link, uint32_t code, uint32_t length) {
   uint64_t packed = 0;
-  if (length <= 4) {
 #pragma GCC unroll 4
-    for (int step = 0; step < 4; ++step) {
-      packed = (packed << 8) | suffix[code];
-      code = prefix[code];
-    }
-    return packed >> (8 * (4 - length));
+  for (int step = 0; step < Steps; ++step) {
+    packed = (packed << 16) | tail[code];
+    code = link[code];
   }
-#pragma GCC unroll 8
-  for (int step = 0; step < 8; ++step) {
-    packed = (packed << 8) | suffix[code];
-    code = prefix[code];
-  }
-  return packed >> (8 * (8 - length));
+  const uint32_t unused = Steps - (length + 1) / 2;
+  return packed >> (16 * unused);
 }
 
-// Lays a string of known length below `top`, last byte first, four bytes a
-// step; the last step may run up to three bytes below the string into the
+// Lays a string of known length (below kLongLength) at top - length, last
+// chunk first, two chunks a step: the last chunk's zero half may land on
+// top, and the last step may run two bytes below the string, both into the
 // stack's slack.
-inline void LayDown(const uint16_t* prefix, const uint8_t* suffix, uint32_t code, uint32_t length,
-                    uint8_t* top) {
-  uint8_t* p = top;
+inline void LayDown(const uint16_t* tail, const uint16_t* link, uint32_t code, uint32_t length, uint8_t* top) {
   uint8_t* const start = top - length;
+  uint8_t* p = start + 2 * ((length - 1) / 2);
   do {
-    p[-1] = suffix[code];
-    code = prefix[code];
-    p[-2] = suffix[code];
-    code = prefix[code];
-    p[-3] = suffix[code];
-    code = prefix[code];
-    p[-4] = suffix[code];
-    code = prefix[code];
+    StoreLittleEndian16(p, tail[code]);
+    code = link[code];
+    StoreLittleEndian16(p - 2, tail[code]);
+    code = link[code];
     p -= 4;
-  } while (p > start);
+  } while (p >= start);
 }
 
-// A string of unknown length (kLengthCap or more): byte by byte down to its
-// literal. Gives the length, or 0 when the string is longer than `limit`;
+// A string of unknown length (kLongLength or more): chunk by chunk down to
+// its first. Gives the length, or 0 when the string is longer than `limit`;
 // nothing is written below top - limit.
-inline uint32_t LayDownLong(const uint16_t* prefix, const uint8_t* suffix, uint32_t code,
+inline uint32_t LayDownLong(const uint16_t* tail, const uint16_t* link, uint32_t code, uint32_t length,
                             uint32_t limit, uint8_t* top) {
   uint8_t* p = top;
-  uint8_t* const floor = top - limit;
-  while (code > 255) {
-    if (p == floor + 1) return 0;
-    *--p = suffix[code];
-    code = prefix[code];
+  if (length & 1) {
+    *--p = static_cast<uint8_t>(tail[code]);
+  } else {
+    p -= 2;
+    StoreLittleEndian16(p, tail[code]);
   }
-  *--p = static_cast<uint8_t>(code);
+  code = link[code];
+  while (code != kNoLink) {
+    if (static_cast<uint32_t>(top - p) + 2 > limit) return 0;
+    p -= 2;
+    StoreLittleEndian16(p, tail[code]);
+    code = link[code];
+  }
   return static_cast<uint32_t>(top - p);
 }
 
 template <class Source, class Sink>
 int16_t DecodeStream(Source& source, Sink& sink) {
   LzwState& state = gLzw;
-  uint16_t* const info = state.SlotTable;
-  uint16_t* const prefix = state.PrefixTable;
-  uint8_t* const suffix = state.SuffixTable;
+  uint16_t* const tail = state.SlotTable;
+  uint16_t* const link = state.PrefixTable;
+  uint8_t* const lengths = state.SuffixTable;
   const uint32_t tableSize = state.TableSize;
   uint8_t* const top = state.StackTop();
   CodeReader<Source> reader(source);
@@ -182,9 +195,24 @@ int16_t DecodeStream(Source& source, Sink& sink) {
 
   uint32_t width = kStartWidth;
   uint32_t nextFree = kFirstFreeCode;
-  uint32_t previous = 0;
   uint32_t code;
   int16_t status;
+  // The previous code and its entry.
+  uint32_t previous = 0;
+  uint32_t previousLength = 1;
+  uint32_t previousFirst = 0;
+
+  // Entry nextFree: the previous string followed by `byte`. Without a
+  // branch, since the parity of the previous length is a coin toss: the
+  // previous last chunk is kept when it has room for the byte, else the
+  // byte is a chunk of its own.
+  auto addEntry = [&](uint32_t byte) {
+    const uint32_t half = previousLength & 1;
+    const uint32_t keep = 0u - half;
+    tail[nextFree] = static_cast<uint16_t>((tail[previous] & keep) | byte << (8 * half));
+    link[nextFree] = static_cast<uint16_t>((link[previous] & keep) | (previous & ~keep));
+    lengths[nextFree] = kLongerLength[previousLength];
+  };
 
 newGeneration:
   width = kStartWidth;
@@ -201,7 +229,8 @@ newGeneration:
     status = kLzwBadFirstCode;
     goto done;
   }
-  previous = code;
+  previous = previousFirst = code;
+  previousLength = 1;
   writer.Byte(static_cast<uint8_t>(code));
 
   for (;;) {
@@ -209,7 +238,7 @@ newGeneration:
       status = kLzwSourceEnded;
       break;
     }
-    if (code >= kEndCode && code < kFirstFreeCode) [[unlikely]] {
+    if (code - kEndCode < kFirstFreeCode - kEndCode) [[unlikely]] {
       if (code == kEndCode) {
         status = kLzwStreamComplete;
         break;
@@ -225,8 +254,6 @@ newGeneration:
       status = kLzwTableOutgrown;
       break;
     }
-    // The new entry is made before the string is laid out: a code below the
-    // next free code never reads it, and one equal to it needs it.
     uint32_t limit = kMaxStringBytes;
     if (code >= nextFree) {
       if (code > nextFree) [[unlikely]] {
@@ -235,32 +262,33 @@ newGeneration:
       }
       // The producer used the entry in the step that defined it: the
       // previous string and that string's own first byte.
-      prefix[nextFree] = static_cast<uint16_t>(previous);
-      suffix[nextFree] = static_cast<uint8_t>(info[previous] >> 8);
-      info[nextFree] = LongerInfo(info[previous]);
+      addEntry(previousFirst);
       limit = kMaxStringBytes + 1;
     }
-    const uint32_t codeInfo = info[code];
-    prefix[nextFree] = static_cast<uint16_t>(previous);
-    suffix[nextFree] = static_cast<uint8_t>(codeInfo >> 8);
-    info[nextFree] = LongerInfo(info[previous]);
-    ++nextFree;
-    previous = code;
-
-    const uint32_t length = codeInfo & 0xFF;
+    const uint32_t length = lengths[code];
+    uint32_t first;
     if (length <= 8) [[likely]] {
-      writer.Short(GatherShort(prefix, suffix, code, length), length);
-    } else if (length < kLengthCap) {
-      LayDown(prefix, suffix, code, length, top);
+      const uint64_t packed = GatherShort<4>(tail, link, code, length);
+      first = static_cast<uint8_t>(packed);
+      writer.Short(packed, length);
+    } else if (length < kLongLength) {
+      LayDown(tail, link, code, length, top);
+      first = top[-static_cast<int32_t>(length)];
       writer.String(top - length, length);
     } else {
-      const uint32_t longLength = LayDownLong(prefix, suffix, code, limit, top);
+      const uint32_t longLength = LayDownLong(tail, link, code, length, limit, top);
       if (longLength == 0) [[unlikely]] {
         status = kLzwStringTooLong;
         break;
       }
+      first = top[-static_cast<int32_t>(longLength)];
       writer.String(top - longLength, longLength);
     }
+    addEntry(first);
+    ++nextFree;
+    previous = code;
+    previousLength = length;
+    previousFirst = first;
   }
 
 done:
@@ -269,7 +297,7 @@ done:
   state.Width = static_cast<uint16_t>(width);
   state.NextFreeCode = static_cast<uint16_t>(nextFree);
   state.PreviousCode = static_cast<uint16_t>(previous);
-  state.FirstByte = static_cast<uint8_t>(info[previous] >> 8);
+  state.FirstByte = static_cast<uint8_t>(previousFirst);
   return status;
 }
 

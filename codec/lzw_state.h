@@ -21,9 +21,8 @@ struct LzwState {
   uint16_t NextFreeCode = 259;
   uint16_t Width = 9;
   bool Initialised = false;
-  // The slot table is the producer's hash table. While decoding it holds
-  // each code's string length, which lets a string be laid down in one
-  // pass and handed on whole.
+  // The three work tables. While decoding they hold each code's string as
+  // a chain of two-byte chunks (codec/lzw_decoder.h), in the same blocks.
   uint16_t* SlotTable = nullptr;
   uint16_t* PrefixTable = nullptr;
   uint8_t* SuffixTable = nullptr;
