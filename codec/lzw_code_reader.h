@@ -18,84 +18,167 @@ inline uint64_t LoadBigEndian64(const uint8_t* bytes) {
   return value;
 }
 
-// Pulls codes most significant bit first. The bits in hand sit at the top
-// of a 64-bit buffer. From a source with a window of at least eight bytes
-// the buffer is topped up with whole bytes in one step; whole bytes still
-// unused when the stream ends are given back, so the source is consumed
-// exactly up to the byte that holds the last bit of the last code.
+// Where the next code starts: a bit position in a run of bytes, most
+// significant bit first. While at least eight bytes lie from the position's
+// byte to the run's end, a code is taken with one load; the decoding loop
+// keeps the cursor in registers and leaves the run's ends to CodeReader.
+struct BitCursor {
+  const uint8_t* bytes = nullptr;
+  int64_t position = 0;
+  int64_t fastLimit = -1;  // the last position with eight bytes ahead
+
+  bool Fast() const { return position <= fastLimit; }
+  uint32_t Take(uint32_t width) {
+    const uint64_t word = LoadBigEndian64(bytes + (position >> 3)) << (position & 7);
+    position += width;
+    return static_cast<uint32_t>(word >> (64 - width));
+  }
+};
+
+inline int64_t FastLimitFor(size_t count) { return count >= 8 ? 8 * static_cast<int64_t>(count - 8) + 7 : -1; }
+
+// Reads the source's window in place. At the window's end the bytes still
+// needed go into a small stage of its own, together with the bytes that
+// the source gives one by one and a copy of the start of its next window;
+// once the codes have moved past the stage's own bytes the cursor is back
+// on the source's window. Bytes are given back to the source only as whole
+// bytes the stream used, so the source is consumed exactly up to the byte
+// that holds the last bit of the last code.
 template <class Source>
 class CodeReader {
  public:
-  explicit CodeReader(Source& source) : source_(source) { TakeWindow(); }
+  struct Taken {
+    BitCursor cursor;
+    uint32_t code;
+    bool ok;  // false: the source ended first
+  };
 
-  // False when the source ended first.
-  bool Read(uint32_t width, uint32_t& code) {
-    if constexpr (WindowedSource<Source>) {
-      if (end_ - next_ >= 8) [[likely]] {
-        buffer_ |= LoadBigEndian64(next_) >> bits_;
-        next_ += (63 - bits_) >> 3;
-        bits_ |= 56;
-      } else if (!TakeBytes(width)) {
-        return false;
-      }
-    } else if (!TakeBytes(width)) {
-      return false;
-    }
-    code = static_cast<uint32_t>(buffer_ >> (64 - width));
-    buffer_ <<= width;
-    bits_ -= width;
-    return true;
+  explicit CodeReader(Source& source) : source_(source) {}
+
+  BitCursor Start() {
+    LookAtWindow();
+    return {window_.bytes, 0, FastLimitFor(window_.count)};
   }
 
-  // Gives back what was taken but not used; the bits left of a partly used
-  // byte become the codec's bit buffer.
-  void Finish(LzwState& state) {
-    if constexpr (WindowedSource<Source>) {
-      next_ -= bits_ >> 3;
-      bits_ &= 7;
-      source_.Consume(static_cast<size_t>(next_ - start_));
+  // A code where the cursor is not Fast.
+  [[gnu::noinline]] Taken TakeSlow(BitCursor cursor, uint32_t width) {
+    for (;;) {
+      if (!staged_) {
+        const int64_t available = 8 * static_cast<int64_t>(window_.count) - cursor.position;
+        if (available >= width) {
+          const uint32_t code = TakeBounded(cursor, width, window_.count);
+          return {cursor, code, true};
+        }
+        // What is left of the window is all needed: it moves to the stage.
+        const size_t from = static_cast<size_t>(cursor.position >> 3);
+        stageCount_ = window_.count - from;
+        std::memcpy(stage_, window_.bytes + from, stageCount_);
+        Consume(window_.count);
+        stageOwned_ = stageCount_;
+        staged_ = true;
+        cursor = {stage_, cursor.position & 7, -1};
+        if (!FetchByte()) return {cursor, 0, false};
+        continue;
+      }
+      const int64_t ownedBits = 8 * static_cast<int64_t>(stageOwned_);
+      if (cursor.position >= ownedBits) {
+        staged_ = false;
+        cursor = {window_.bytes, cursor.position - ownedBits, FastLimitFor(window_.count)};
+        if (cursor.Fast()) {
+          const uint32_t code = cursor.Take(width);
+          return {cursor, code, true};
+        }
+        continue;
+      }
+      const int64_t available = 8 * static_cast<int64_t>(stageCount_) - cursor.position;
+      if (available >= width) {
+        const uint32_t code = TakeBounded(cursor, width, stageCount_);
+        return {cursor, code, true};
+      }
+      // The window's copy in the stage is all needed too: take it from the
+      // source, then one byte more.
+      Compact(cursor);
+      Consume(window_.count);
+      stageOwned_ = stageCount_;
+      if (!FetchByte()) return {cursor, 0, false};
     }
-    state.BitCount = static_cast<uint8_t>(bits_);
-    state.BitBuffer = static_cast<uint8_t>((buffer_ >> 56) & ~(0xFFu >> bits_));
+  }
+
+  // Gives back the bytes used; the bits left of a partly used byte become
+  // the codec's bit buffer.
+  void Finish(LzwState& state, BitCursor cursor) {
+    const size_t used = static_cast<size_t>((cursor.position + 7) >> 3);
+    if (!staged_) {
+      Consume(used);
+    } else if (used > stageOwned_) {
+      Consume(used - stageOwned_);
+    }
+    const uint32_t usedBits = static_cast<uint32_t>(cursor.position & 7);
+    state.BitCount = static_cast<uint8_t>(usedBits == 0 ? 0 : 8 - usedBits);
+    state.BitBuffer =
+        usedBits == 0 ? 0 : static_cast<uint8_t>(cursor.bytes[cursor.position >> 3] << usedBits);
   }
 
  private:
-  // One byte at a time, only while the bits in hand are too few.
-  bool TakeBytes(uint32_t width) {
-    while (bits_ < width) {
-      int byte;
-      if constexpr (WindowedSource<Source>) {
-        if (next_ != end_) {
-          byte = *next_++;
-        } else {
-          source_.Consume(static_cast<size_t>(next_ - start_));
-          byte = source_();
-          TakeWindow();
-        }
-      } else {
-        byte = source_();
-      }
-      if (byte < 0) return false;
-      buffer_ &= ~(~uint64_t{0} >> bits_);
-      buffer_ |= static_cast<uint64_t>(static_cast<uint8_t>(byte)) << (56 - bits_);
-      bits_ += 8;
-    }
+  // A code from the last bytes of a run, none read past `count`.
+  static uint32_t TakeBounded(BitCursor& cursor, uint32_t width, size_t count) {
+    const size_t at = static_cast<size_t>(cursor.position >> 3);
+    uint32_t word = 0;
+    for (size_t i = 0; i < 3; ++i) word = word << 8 | (at + i < count ? cursor.bytes[at + i] : 0u);
+    const uint32_t shift = 24 - static_cast<uint32_t>(cursor.position & 7) - width;
+    cursor.position += width;
+    return (word >> shift) & ((1u << width) - 1);
+  }
+
+  // Drops the stage's bytes before the cursor's byte.
+  void Compact(BitCursor& cursor) {
+    const size_t drop = static_cast<size_t>(cursor.position >> 3);
+    std::memmove(stage_, stage_ + drop, stageCount_ - drop);
+    stageCount_ -= drop;
+    stageOwned_ -= drop;
+    cursor.position &= 7;
+  }
+
+  // One byte from the source into the stage, followed by a copy of the
+  // start of the source's window as it then stands.
+  bool FetchByte() {
+    const int byte = source_();
+    if (byte < 0) return false;
+    stageCount_ = stageOwned_;
+    stage_[stageCount_++] = static_cast<uint8_t>(byte);
+    stageOwned_ = stageCount_;
+    LookAtWindow();
+    const size_t copied = window_.count < kWindowCopyBytes ? window_.count : kWindowCopyBytes;
+    std::memcpy(stage_ + stageCount_, window_.bytes, copied);
+    stageCount_ += copied;
     return true;
   }
-  void TakeWindow() {
+
+  void LookAtWindow() {
     if constexpr (WindowedSource<Source>) {
-      ByteWindow window = source_.Window();
-      start_ = next_ = window.bytes;
-      end_ = window.bytes + window.count;
+      window_ = source_.Window();
+    } else {
+      window_ = {};
+    }
+  }
+  void Consume(size_t count) {
+    if constexpr (WindowedSource<Source>) {
+      source_.Consume(count);
+      window_.bytes += count;
+      window_.count -= count;
     }
   }
 
+  // The stage holds at most three bytes of a code, the byte just fetched
+  // and the window's copy, so its size is never reached.
+  static constexpr size_t kWindowCopyBytes = 8;
+
   Source& source_;
-  const uint8_t* start_ = nullptr;
-  const uint8_t* next_ = nullptr;
-  const uint8_t* end_ = nullptr;
-  uint64_t buffer_ = 0;
-  uint32_t bits_ = 0;
+  ByteWindow window_;
+  bool staged_ = false;
+  uint8_t stage_[24] = {};
+  size_t stageCount_ = 0;  // bytes in the stage
+  size_t stageOwned_ = 0;  // of them, those already taken from the source
 };
 
 }  // namespace lzw_detail

@@ -191,6 +191,7 @@ int16_t DecodeStream(Source& source, Sink& sink) {
   const uint32_t tableSize = state.TableSize;
   uint8_t* const top = state.StackTop();
   CodeReader<Source> reader(source);
+  BitCursor in = reader.Start();
   StringWriter<Sink> writer(sink);
 
   uint32_t width = kStartWidth;
@@ -206,6 +207,16 @@ int16_t DecodeStream(Source& source, Sink& sink) {
   // branch, since the parity of the previous length is a coin toss: the
   // previous last chunk is kept when it has room for the byte, else the
   // byte is a chunk of its own.
+  auto readCode = [&](uint32_t& into) {
+    if (in.Fast()) [[likely]] {
+      into = in.Take(width);
+      return true;
+    }
+    const auto taken = reader.TakeSlow(in, width);
+    in = taken.cursor;
+    into = taken.code;
+    return taken.ok;
+  };
   auto addEntry = [&](uint32_t byte) {
     const uint32_t half = previousLength & 1;
     const uint32_t keep = 0u - half;
@@ -217,7 +228,7 @@ int16_t DecodeStream(Source& source, Sink& sink) {
 newGeneration:
   width = kStartWidth;
   nextFree = kFirstFreeCode;
-  if (!reader.Read(width, code)) {
+  if (!readCode(code)) {
     status = kLzwSourceEnded;
     goto done;
   }
@@ -234,7 +245,7 @@ newGeneration:
   writer.Byte(static_cast<uint8_t>(code));
 
   for (;;) {
-    if (!reader.Read(width, code)) [[unlikely]] {
+    if (!readCode(code)) [[unlikely]] {
       status = kLzwSourceEnded;
       break;
     }
@@ -293,7 +304,7 @@ newGeneration:
 
 done:
   writer.Finish();
-  reader.Finish(state);
+  reader.Finish(state, in);
   state.Width = static_cast<uint16_t>(width);
   state.NextFreeCode = static_cast<uint16_t>(nextFree);
   state.PreviousCode = static_cast<uint16_t>(previous);
