@@ -5,20 +5,28 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/dos_errors.h"
+#include "platform/dos_host_writer.h"
 
 namespace platform {
 namespace {
 
-constexpr size_t kHostBufferBytes = 64 * 1024;
-
+// A file being written has two pieces: the one the program fills and, once
+// a piece has been full, the one the background writer is writing.
 struct HostBuffer {
-  std::unique_ptr<uint8_t[]> data{new uint8_t[kHostBufferBytes]};
+  std::unique_ptr<uint8_t[]> data{new uint8_t[kHostPieceBytes]};
+  std::unique_ptr<uint8_t[]> behind;  // the piece of `job`, made at the first hand-over
+  WriteJob job;
   size_t begin = 0;  // reading: next byte to hand out; writing: unused
   size_t end = 0;    // bytes held
   bool writing = false;
+  // The first write of this file that failed. What did not fit is lost, so
+  // later bytes would land at the wrong offsets: every later write, commit
+  // and the close report it and store nothing.
+  Status failure = kOk;
 };
 
 // One buffer per descriptor, made at the first read or write.
@@ -36,22 +44,46 @@ HostBuffer* ExistingBuffer(int fd) {
   return gBuffers[static_cast<size_t>(fd)].get();
 }
 
-// Writes all that is held. A write that stops part-way (a full disk) keeps
-// nothing back: what did not fit is lost, and the status says so.
-Status Drain(int fd, HostBuffer& buffer) {
-  size_t done = 0;
-  Status status = kOk;
-  while (done < buffer.end) {
-    ssize_t put = ::write(fd, buffer.data.get() + done, buffer.end - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      status = put < 0 ? StatusFromErrno(errno, IoDirection::kWrite) : kDiskWriteError;
-      break;
-    }
-    done += static_cast<size_t>(put);
+void Keep(HostBuffer& buffer, Status status) {
+  if (buffer.failure == kOk) buffer.failure = status;
+}
+
+// Waits for the piece being written behind, if any. The file's failure.
+Status AwaitBehind(HostBuffer& buffer) {
+  Keep(buffer, AwaitWrite(buffer.job));
+  return buffer.failure;
+}
+
+// The piece being written behind, if it has finished; never waits.
+Status PeekBehind(HostBuffer& buffer) {
+  if (WriteFinished(buffer.job)) Keep(buffer, buffer.job.status);
+  return buffer.failure;
+}
+
+// Hands the held piece to the background writer once the one before it is
+// written; the other piece takes the next bytes.
+Status HandOver(int fd, HostBuffer& buffer) {
+  Status status = AwaitBehind(buffer);
+  if (status == kOk && buffer.end > 0) {
+    if (!buffer.behind) buffer.behind.reset(new uint8_t[kHostPieceBytes]);
+    std::swap(buffer.data, buffer.behind);
+    buffer.job.fd = fd;
+    buffer.job.bytes = buffer.behind.get();
+    buffer.job.count = buffer.end;
+    StartWrite(buffer.job);
   }
   buffer.begin = buffer.end = 0;
   return status;
+}
+
+// Writes all that is held, after what is being written behind: on return
+// the file on the disk has every byte written to it, or the failure says
+// why not.
+Status Drain(int fd, HostBuffer& buffer) {
+  Status status = AwaitBehind(buffer);
+  if (status == kOk && buffer.end > 0) Keep(buffer, WriteAll(fd, buffer.data.get(), buffer.end));
+  buffer.begin = buffer.end = 0;
+  return buffer.failure;
 }
 
 // Switches a buffer between reading and writing; a read-ahead is given back
@@ -78,7 +110,7 @@ Status BufferedRead(DosFile& file, uint8_t* bytes, uint16_t count, uint16_t& byt
   bytesRead = 0;
   while (bytesRead < count) {
     if (buffer.begin == buffer.end) {
-      ssize_t got = ::read(file.fd, buffer.data.get(), kHostBufferBytes);
+      ssize_t got = ::read(file.fd, buffer.data.get(), kHostPieceBytes);
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) return bytesRead > 0 ? kOk : StatusFromErrno(errno, IoDirection::kRead);
       if (got == 0) break;
@@ -95,13 +127,11 @@ Status BufferedRead(DosFile& file, uint8_t* bytes, uint16_t count, uint16_t& byt
 
 Status BufferedWrite(DosFile& file, const uint8_t* bytes, uint16_t count, uint16_t& bytesWritten) {
   HostBuffer& buffer = BufferFor(file.fd);
-  Status status = Turn(file.fd, buffer, true);
   bytesWritten = 0;
+  Status status = Turn(file.fd, buffer, true);
+  if (status == kOk) status = PeekBehind(buffer);
+  if (status == kOk && buffer.end + count > kHostPieceBytes) status = HandOver(file.fd, buffer);
   if (status != kOk) return status;
-  if (buffer.end + count > kHostBufferBytes) {
-    status = Drain(file.fd, buffer);
-    if (status != kOk) return status;
-  }
   std::memcpy(buffer.data.get() + buffer.end, bytes, count);
   buffer.end += count;
   bytesWritten = count;
@@ -111,13 +141,13 @@ Status BufferedWrite(DosFile& file, const uint8_t* bytes, uint16_t count, uint16
 Status CommitBuffer(DosFile& file) {
   HostBuffer* buffer = ExistingBuffer(file.fd);
   if (buffer == nullptr) return kOk;
-  return buffer->writing ? Drain(file.fd, *buffer) : kOk;
+  return buffer->writing ? Drain(file.fd, *buffer) : buffer->failure;
 }
 
 Status ReleaseBuffer(DosFile& file) {
   HostBuffer* buffer = ExistingBuffer(file.fd);
   if (buffer == nullptr) return kOk;
-  Status status = buffer->writing ? Drain(file.fd, *buffer) : kOk;
+  Status status = buffer->writing ? Drain(file.fd, *buffer) : buffer->failure;
   gBuffers[static_cast<size_t>(file.fd)].reset();
   return status;
 }

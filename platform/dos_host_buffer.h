@@ -2,24 +2,34 @@
 // blocks of up to 2,048 bytes, as DOS programs do; the host layer moves
 // regular files in 64 KB pieces, as a disk cache would, so that a large
 // extraction costs a few system calls per megabyte instead of hundreds.
-// Devices are never buffered: their lines reach the target at once.
+// A full piece of a file being written goes to the background writer while
+// the program fills the next. Devices are never buffered: their lines
+// reach the target at once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/platform.h"
 
 namespace platform {
 
-// Block read and write through the buffer of `file`'s descriptor.
+// The size of a piece: of a read-ahead, and of what is held back and then
+// written in one go.
+constexpr size_t kHostPieceBytes = 64 * 1024;
+
+// Block read and write through the buffer of `file`'s descriptor. A write
+// that failed in the background is reported by the next write, and from
+// then on every write of the file reports it and stores nothing.
 Status BufferedRead(DosFile& file, uint8_t* bytes, uint16_t count, uint16_t& bytesRead);
 Status BufferedWrite(DosFile& file, const uint8_t* bytes, uint16_t count, uint16_t& bytesWritten);
-// Writes what is waiting for `file` (nothing for a file being read; a
-// read-ahead is dropped). The status of that write.
+// Writes what is waiting for `file` and waits for what is being written
+// behind, so that the disk holds every byte written to it (nothing for a
+// file being read). The first failed write of the file, if any.
 Status CommitBuffer(DosFile& file);
 // Commits and forgets the buffer of `file` (before it is closed).
 Status ReleaseBuffer(DosFile& file);
-// Writes what is waiting for every open file (before a program runs).
+// Commits every open file (before a program runs).
 void CommitAllBuffers();
 
 }  // namespace platform

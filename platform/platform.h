@@ -126,8 +126,8 @@ Status DosOpenRead(std::string_view path, DosFile& file);
 Status DosCreate(std::string_view path, DosFile& file);
 Status DosRead(DosFile& file, void* buffer, uint16_t count, uint16_t& bytesRead);
 Status DosWrite(DosFile& file, const void* buffer, uint16_t count, uint16_t& bytesWritten);
-// Writes out what the host still holds for the file, then closes it; a
-// failure of that last write (a full disk) is the result.
+// Writes out what the host still holds for the file, then closes it; the
+// first of its writes that failed (a full disk) is the result.
 Status DosClose(DosFile& file);
 // Writes out what the host still holds for the file (DOS "commit file").
 Status DosCommit(DosFile& file);

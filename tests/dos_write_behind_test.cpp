@@ -1,0 +1,242 @@
+// Writing behind: full pieces of a file go to the background writer while
+// the program goes on. The disk holds every written byte at each point DOS
+// promises it, a failure of a background write reaches the caller, and
+// every way out of the program leaves what was handed over on the disk.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/dos_host_buffer.h"
+#include "tests/dos_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using platform::DosFile;
+using platform::kHostPieceBytes;
+using platform::Status;
+
+constexpr uint16_t kBlock = 2048;
+
+std::string Pattern(size_t bytes) {
+  std::string data(bytes, '\0');
+  for (size_t i = 0; i < bytes; ++i) data[i] = static_cast<char>((i * 131 + i / 4099) % 251);
+  return data;
+}
+
+struct WriteOutcome {
+  Status firstFailure = 0;
+  size_t storedBeforeIt = 0;  // bytes the writes before the failure took
+  Status nextStatus = 0;      // the write after the failure
+  uint16_t nextStored = 0;
+};
+
+// Writes `data` in DOS blocks, stopping at the first failure and trying
+// one more block after it.
+WriteOutcome WriteBlocks(DosFile& file, const std::string& data) {
+  WriteOutcome outcome;
+  for (size_t at = 0; at < data.size(); at += kBlock) {
+    uint16_t count = static_cast<uint16_t>(std::min<size_t>(kBlock, data.size() - at));
+    uint16_t stored = 0;
+    Status status = platform::DosWrite(file, data.data() + at, count, stored);
+    if (status != 0) {
+      outcome.firstFailure = status;
+      outcome.nextStatus = platform::DosWrite(file, data.data(), kBlock, outcome.nextStored);
+      return outcome;
+    }
+    outcome.storedBeforeIt += stored;
+  }
+  return outcome;
+}
+
+class WriteBehindTest : public dos_testing::ScratchDrives {
+ protected:
+  void SetUp() override {
+    ScratchDrives::SetUp();
+    Start();
+  }
+};
+
+TEST_F(WriteBehindTest, TheDiskHoldsEveryByteAtCommitReadStampAndClose) {
+  const std::string data = Pattern(9 * kHostPieceBytes + 3 * kBlock);
+  const size_t first = 3 * kHostPieceBytes + kHostPieceBytes / 2;
+  const size_t second = first + 2 * kHostPieceBytes + 5;
+  DosFile file;
+  ASSERT_EQ(platform::DosCreate("C:\\BEHIND.BIN", file), 0);
+  ASSERT_EQ(WriteBlocks(file, data.substr(0, first)).firstFailure, 0);
+  EXPECT_EQ(platform::DosCommit(file), 0);
+  EXPECT_EQ(Read("c/BEHIND.BIN"), data.substr(0, first));
+
+  // A read turns the handle round: it starts at the end of what was written.
+  ASSERT_EQ(WriteBlocks(file, data.substr(first, second - first)).firstFailure, 0);
+  char probe[16];
+  uint16_t got = 99;
+  EXPECT_EQ(platform::DosRead(file, probe, sizeof probe, got), 0);
+  EXPECT_EQ(got, 0);
+  EXPECT_EQ(Read("c/BEHIND.BIN"), data.substr(0, second));
+
+  // The stamp is set after the last byte is on the disk, so it stays.
+  ASSERT_EQ(WriteBlocks(file, data.substr(second)).firstFailure, 0);
+  const uint32_t stamp = ((17u << 9 | 3u << 5 | 9u) << 16) | (8u << 11 | 15u << 5 | 10u);
+  EXPECT_EQ(platform::DosSetFileTime(file, stamp), 0);
+  EXPECT_EQ(platform::DosClose(file), 0);
+  EXPECT_EQ(Read("c/BEHIND.BIN"), data);
+  ASSERT_EQ(platform::DosOpenRead("C:\\BEHIND.BIN", file), 0);
+  uint32_t after = 0;
+  EXPECT_EQ(platform::DosGetFileTime(file, after), 0);
+  EXPECT_EQ(after, stamp);
+  platform::DosClose(file);
+}
+
+TEST_F(WriteBehindTest, AProgramStartedWhileAFileIsOpenFindsAllOfItOnTheDisk) {
+  Write("c/COPY.EXE", "#!/bin/sh\ncat '" + HostPath("c/OPEN.BIN") + "' > '" + HostPath("copy.bin") + "'\n");
+  fs::permissions(HostPath("c/COPY.EXE"), fs::perms::owner_all, fs::perm_options::add);
+  const std::string data = Pattern(5 * kHostPieceBytes + kHostPieceBytes / 3);
+  DosFile file;
+  ASSERT_EQ(platform::DosCreate("C:\\OPEN.BIN", file), 0);
+  ASSERT_EQ(WriteBlocks(file, data).firstFailure, 0);
+  EXPECT_EQ(platform::DosExec("C:\\COPY.EXE", ""), 0);
+  EXPECT_EQ(Read("copy.bin"), data);
+  EXPECT_EQ(platform::DosClose(file), 0);
+}
+
+// The writer thread leaves the signals the program handles to the main
+// thread, whose handlers note them for the next poll.
+TEST_F(WriteBehindTest, TheWriterThreadBlocksTheSignalsTheProgramHandles) {
+  DosFile file;
+  ASSERT_EQ(platform::DosCreate("C:\\SIGNALS.BIN", file), 0);
+  ASSERT_EQ(WriteBlocks(file, Pattern(3 * kHostPieceBytes)).firstFailure, 0);
+  EXPECT_EQ(platform::DosClose(file), 0);
+  int writers = 0;
+  for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name != "dos-writer") continue;
+    ++writers;
+    std::ifstream status(task.path() / "status");
+    std::string line;
+    unsigned long long blocked = 0;
+    while (std::getline(status, line))
+      if (line.rfind("SigBlk:", 0) == 0) blocked = std::stoull(line.substr(7), nullptr, 16);
+    for (int signo : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGQUIT, SIGPIPE, SIGXFSZ})
+      EXPECT_NE(blocked & (1ull << (signo - 1)), 0u) << "signal " << signo;
+  }
+  EXPECT_EQ(writers, 1);
+}
+
+// A file-size limit makes the second piece's write stop part-way, in the
+// background; what follows is reported to the caller, kept, and the disk
+// holds exactly what fitted. A forked child carries the limit and starts
+// its own writer.
+struct FailureCase {
+  const char* what;
+  size_t bytes;        // written in DOS blocks
+  bool writeSeesIt;    // a later write reports it (else only the commit and close do)
+};
+
+// In the child: writes, commits and closes C:\LIMITED.BIN under the limit
+// and puts the outcome in `report`.
+[[noreturn]] void WriteUnderSizeLimit(size_t limit, size_t bytes, const std::string& report) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit size{};
+  size.rlim_cur = size.rlim_max = limit;
+  if (setrlimit(RLIMIT_FSIZE, &size) != 0) std::_Exit(90);
+  DosFile file;
+  if (platform::DosCreate("C:\\LIMITED.BIN", file) != 0) std::_Exit(91);
+  WriteOutcome outcome = WriteBlocks(file, Pattern(bytes));
+  Status commit = platform::DosCommit(file);
+  Status close = platform::DosClose(file);
+  std::ofstream(report) << outcome.firstFailure << ' ' << outcome.storedBeforeIt << ' ' << outcome.nextStatus
+                        << ' ' << outcome.nextStored << ' ' << commit << ' ' << close << '\n';
+  std::_Exit(0);
+}
+
+TEST_F(WriteBehindTest, AFailedBackgroundWriteIsReportedByTheNextWriteCommitAndClose) {
+  const size_t limit = kHostPieceBytes + kHostPieceBytes / 2;
+  const FailureCase cases[] = {
+      {"pieces written after the failed one", 8 * kHostPieceBytes, true},
+      {"the failed piece is the last handed over", 2 * kHostPieceBytes + kBlock, false},
+  };
+  for (const FailureCase& failure : cases) {
+    SCOPED_TRACE(failure.what);
+    const std::string report = HostPath("report.txt");
+    fs::remove(HostPath("c/LIMITED.BIN"));
+    EXPECT_EXIT(WriteUnderSizeLimit(limit, failure.bytes, report), ::testing::ExitedWithCode(0), "");
+    std::istringstream in(Read("report.txt"));
+    WriteOutcome outcome;
+    Status commit = 0, close = 0;
+    ASSERT_TRUE(in >> outcome.firstFailure >> outcome.storedBeforeIt >> outcome.nextStatus >> outcome.nextStored >>
+                commit >> close);
+    if (failure.writeSeesIt) {
+      EXPECT_EQ(outcome.firstFailure, platform::kDiskWriteError);
+      EXPECT_GT(outcome.storedBeforeIt, limit);  // found after the write that handed the piece over
+      EXPECT_EQ(outcome.nextStatus, platform::kDiskWriteError);
+      EXPECT_EQ(outcome.nextStored, 0);
+    } else {
+      EXPECT_EQ(outcome.firstFailure, 0);
+      EXPECT_EQ(outcome.storedBeforeIt, failure.bytes);
+    }
+    EXPECT_EQ(commit, platform::kDiskWriteError);
+    EXPECT_EQ(close, platform::kDiskWriteError);
+    EXPECT_EQ(Read("c/LIMITED.BIN"), Pattern(failure.bytes).substr(0, limit));
+  }
+}
+
+// Whatever ends the program, the pieces handed to the writer reach the
+// disk; only the piece still being filled is not written. Several files at
+// once keep the writer busy at the moment the program ends.
+struct WayOut {
+  const char* what;
+  void (*end)();
+  int exitStatus;
+};
+
+constexpr int kEndingFiles = 8;
+
+std::string EndingName(int index) { return "C:\\ENDING" + std::to_string(index) + ".BIN"; }
+
+// In the child: the files, written a block at a time in turn, left open.
+void WriteOpenFiles(const std::string& data) {
+  DosFile files[kEndingFiles];
+  for (int i = 0; i < kEndingFiles; ++i)
+    if (platform::DosCreate(EndingName(i), files[i]) != 0) std::_Exit(91);
+  for (size_t at = 0; at < data.size(); at += kBlock) {
+    for (DosFile& file : files) {
+      uint16_t stored = 0;
+      if (platform::DosWrite(file, data.data() + at, kBlock, stored) != 0) std::_Exit(92);
+    }
+  }
+}
+
+TEST_F(WriteBehindTest, EveryWayOutLeavesTheHandedOverPiecesOnTheDisk) {
+  const WayOut ways[] = {
+      {"EndProcess", [] { platform::EndProcess(0); }, 0},
+      {"a run-time error", [] { platform::RunError(201, 0x00120034); }, 201},
+      {"exit", [] { std::exit(7); }, 7},
+  };
+  const std::string data = Pattern(6 * kHostPieceBytes + kHostPieceBytes / 2);
+  for (const WayOut& way : ways) {
+    SCOPED_TRACE(way.what);
+    for (int i = 0; i < kEndingFiles; ++i) fs::remove(HostPath("c/ENDING" + std::to_string(i) + ".BIN"));
+    EXPECT_EXIT(
+        {
+          WriteOpenFiles(data);
+          way.end();
+        },
+        ::testing::ExitedWithCode(way.exitStatus), "");
+    for (int i = 0; i < kEndingFiles; ++i) {
+      const std::string onDisk = Read("c/ENDING" + std::to_string(i) + ".BIN");
+      EXPECT_GE(onDisk.size(), 6 * kHostPieceBytes) << "file " << i;
+      EXPECT_EQ(onDisk, data.substr(0, onDisk.size())) << "file " << i;
+    }
+  }
+}
+
+}  // namespace
