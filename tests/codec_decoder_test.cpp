@@ -2,6 +2,9 @@
 // the edge cases of its control codes, and damaged streams of every kind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "codec/lzw_codec.h"
 #include "tests/codec_fixture.h"
 
@@ -321,6 +324,117 @@ TEST_F(DecoderTest, AgreesWithTheStepByStepDecoderOnHandWrittenStreams) {
     EXPECT_EQ(result.output, reference.output);
     EXPECT_EQ(result.consumed, reference.consumed);
   }
+}
+
+
+// Valid streams of random shape: literals, codes of every age (most of them
+// recent, so strings grow long and come in both parities of length), codes
+// equal to the next free code, clears. Each is decoded whole and through a
+// source that lends windows of 1..11 bytes, two streams back to back, and
+// must match the step-by-step decoder byte for byte, consumption included.
+std::vector<codec_testing::Code> RandomStream(std::mt19937& random, uint32_t reach) {
+  std::vector<codec_testing::Code> codes;
+  std::vector<uint32_t> lengths(16384, 1);  // of each code's string
+  uint32_t width = 9;
+  uint32_t nextFree = 259;
+  uint32_t previous = 0;
+  bool first = true;
+  auto put = [&](uint32_t code) {
+    codes.push_back({code, width});
+    if (!first) {
+      lengths[nextFree] = lengths[previous] + 1;
+      ++nextFree;
+      if (nextFree > (1u << width) - 1 && width < 14) codes.push_back({257, width++});
+    }
+    first = false;
+    previous = code;
+  };
+  const bool longStrings = reach <= 2;
+  const uint32_t count = 200 + random() % (longStrings ? 8000 : 3000);
+  for (uint32_t i = 0; i < count && nextFree < 16382; ++i) {
+    const uint32_t pick = random() % 1000;
+    const uint32_t literals = longStrings ? 5 : 150;
+    const uint32_t kwkwk = longStrings ? 400 : 100;
+    uint32_t code;
+    if (first || pick < literals || nextFree == 259) {
+      code = random() % 256;
+    } else if (pick < literals + kwkwk) {
+      code = nextFree;
+    } else if (pick < literals + kwkwk + 1) {
+      codes.push_back({258, width});
+      width = 9;
+      nextFree = 259;
+      first = true;
+      continue;
+    } else {
+      const uint32_t back = std::min<uint32_t>(nextFree - 259, 1 + random() % reach);
+      code = pick < (longStrings ? 995u : 900u) ? nextFree - back : 259 + random() % (nextFree - 259);
+    }
+    // Nothing past what the decode stack holds.
+    const uint32_t length = code == nextFree ? lengths[previous] + 1 : code < 256 ? 1 : lengths[code];
+    if (length > 4001) code = random() % 256;
+    put(code);
+  }
+  if (first) put('Z');
+  codes.push_back({256, width});
+  return codes;
+}
+
+// Lends its bytes in windows of a random size from 1 to 11.
+class ChoppySource {
+ public:
+  ChoppySource(const Bytes& bytes, uint32_t seed) : bytes_(bytes), random_(seed) { NewWindow(); }
+  int16_t operator()() {
+    if (position_ == bytes_.size()) return -1;
+    const uint8_t byte = bytes_[position_++];
+    NewWindow();
+    return byte;
+  }
+  ByteWindow Window() const { return {bytes_.data() + position_, windowEnd_ - position_}; }
+  void Consume(size_t n) { position_ += n; }
+  size_t Position() const { return position_; }
+
+ private:
+  void NewWindow() { windowEnd_ = std::min(bytes_.size(), position_ + 1 + random_() % 11); }
+  const Bytes& bytes_;
+  std::mt19937 random_;
+  size_t position_ = 0;
+  size_t windowEnd_ = 0;
+};
+
+TEST_F(DecoderTest, AgreesWithTheStepByStepDecoderOnRandomStreams) {
+  std::mt19937 random(20261221);
+  size_t longest = 0;
+  for (int round = 0; round < 150; ++round) {
+    // Codes one or two back from the next free one make long strings.
+    const uint32_t reach = round % 3 == 0 ? 2 : 40;
+    const Bytes one = PackCodes(RandomStream(random, reach));
+    const Bytes two = PackCodes(RandomStream(random, reach));
+    const codec_testing::Trace reference = codec_testing::ReferenceDecode(one);
+    ASSERT_EQ(reference.status, 1);
+    longest = std::max(longest, reference.longestString);
+    const Result whole = Decode(one);
+    EXPECT_EQ(whole.status, kLzwStreamComplete);
+    EXPECT_EQ(whole.output, reference.output);
+    EXPECT_EQ(whole.consumed, reference.consumed);
+
+    Bytes both = one;
+    both.insert(both.end(), two.begin(), two.end());
+    ChoppySource choppy(both, static_cast<uint32_t>(round));
+    Bytes output;
+    EXPECT_EQ(LzwDecode(choppy, VectorByteSink(output)), kLzwStreamComplete);
+    EXPECT_EQ(output, reference.output);
+    EXPECT_EQ(choppy.Position(), reference.consumed);
+    // The byte after a stream that ends on a byte boundary is the zero
+    // byte the stream's writer adds; these streams have none, so the next
+    // stream starts at once.
+    output.clear();
+    EXPECT_EQ(LzwDecode(choppy, VectorByteSink(output)), kLzwStreamComplete);
+    EXPECT_EQ(output, codec_testing::ReferenceDecode(two).output);
+    EXPECT_EQ(choppy.Position(), both.size());
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(longest, 500u) << "the streams should reach strings longer than the length byte counts";
 }
 
 }  // namespace
