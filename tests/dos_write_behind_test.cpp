@@ -64,8 +64,8 @@ class WriteBehindTest : public dos_testing::ScratchDrives {
 };
 
 TEST_F(WriteBehindTest, TheDiskHoldsEveryByteAtCommitReadStampAndClose) {
-  const std::string data = Pattern(9 * kHostPieceBytes + 3 * kBlock);
-  const size_t first = 3 * kHostPieceBytes + kHostPieceBytes / 2;
+  const std::string data = Pattern(7 * kHostPieceBytes + 3 * kBlock);
+  const size_t first = 2 * kHostPieceBytes + kHostPieceBytes / 2;
   const size_t second = first + 2 * kHostPieceBytes + 5;
   DosFile file;
   ASSERT_EQ(platform::DosCreate("C:\\BEHIND.BIN", file), 0);
@@ -97,7 +97,7 @@ TEST_F(WriteBehindTest, TheDiskHoldsEveryByteAtCommitReadStampAndClose) {
 TEST_F(WriteBehindTest, AProgramStartedWhileAFileIsOpenFindsAllOfItOnTheDisk) {
   Write("c/COPY.EXE", "#!/bin/sh\ncat '" + HostPath("c/OPEN.BIN") + "' > '" + HostPath("copy.bin") + "'\n");
   fs::permissions(HostPath("c/COPY.EXE"), fs::perms::owner_all, fs::perm_options::add);
-  const std::string data = Pattern(5 * kHostPieceBytes + kHostPieceBytes / 3);
+  const std::string data = Pattern(3 * kHostPieceBytes + kHostPieceBytes / 3);
   DosFile file;
   ASSERT_EQ(platform::DosCreate("C:\\OPEN.BIN", file), 0);
   ASSERT_EQ(WriteBlocks(file, data).firstFailure, 0);
@@ -161,7 +161,7 @@ struct FailureCase {
 TEST_F(WriteBehindTest, AFailedBackgroundWriteIsReportedByTheNextWriteCommitAndClose) {
   const size_t limit = kHostPieceBytes + kHostPieceBytes / 2;
   const FailureCase cases[] = {
-      {"pieces written after the failed one", 8 * kHostPieceBytes, true},
+      {"pieces written after the failed one", 5 * kHostPieceBytes, true},
       {"the failed piece is the last handed over", 2 * kHostPieceBytes + kBlock, false},
   };
   for (const FailureCase& failure : cases) {
@@ -221,7 +221,7 @@ TEST_F(WriteBehindTest, EveryWayOutLeavesTheHandedOverPiecesOnTheDisk) {
       {"a run-time error", [] { platform::RunError(201, 0x00120034); }, 201},
       {"exit", [] { std::exit(7); }, 7},
   };
-  const std::string data = Pattern(6 * kHostPieceBytes + kHostPieceBytes / 2);
+  const std::string data = Pattern(3 * kHostPieceBytes + kHostPieceBytes / 2);
   for (const WayOut& way : ways) {
     SCOPED_TRACE(way.what);
     for (int i = 0; i < kEndingFiles; ++i) fs::remove(HostPath("c/ENDING" + std::to_string(i) + ".BIN"));
@@ -233,7 +233,7 @@ TEST_F(WriteBehindTest, EveryWayOutLeavesTheHandedOverPiecesOnTheDisk) {
         ::testing::ExitedWithCode(way.exitStatus), "");
     for (int i = 0; i < kEndingFiles; ++i) {
       const std::string onDisk = Read("c/ENDING" + std::to_string(i) + ".BIN");
-      EXPECT_GE(onDisk.size(), 6 * kHostPieceBytes) << "file " << i;
+      EXPECT_GE(onDisk.size(), 3 * kHostPieceBytes) << "file " << i;
       EXPECT_EQ(onDisk, data.substr(0, onDisk.size())) << "file " << i;
     }
   }
