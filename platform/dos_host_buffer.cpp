@@ -2,26 +2,26 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
 
-#include "platform/dos_errors.h"
-#include "platform/dos_host_writer.h"
+#include "platform/dos_host_io.h"
 
 namespace platform {
 namespace {
 
-// A file being written has two pieces: the one the program fills and, once
-// a piece has been full, the one the background writer is writing.
+// A file has two pieces once it is larger than one: the one the program
+// reads or fills, and `behind`, the one the background thread is reading
+// ahead or writing out.
 struct HostBuffer {
   std::unique_ptr<uint8_t[]> data{new uint8_t[kHostPieceBytes]};
-  std::unique_ptr<uint8_t[]> behind;  // the piece of `job`, made at the first hand-over
-  WriteJob job;
-  size_t begin = 0;  // reading: next byte to hand out; writing: unused
-  size_t end = 0;    // bytes held
+  std::unique_ptr<uint8_t[]> behind;  // made when the file first needs it
+  HostIoJob job;
+  bool ahead = false;  // reading: `behind` holds, or will, the next piece
+  size_t begin = 0;    // reading: next byte to hand out; writing: unused
+  size_t end = 0;      // bytes held
   bool writing = false;
   // The first write of this file that failed. What did not fit is lost, so
   // later bytes would land at the wrong offsets: every later write, commit
@@ -44,33 +44,77 @@ HostBuffer* ExistingBuffer(int fd) {
   return gBuffers[static_cast<size_t>(fd)].get();
 }
 
+void MakeBehind(HostBuffer& buffer) {
+  if (!buffer.behind) buffer.behind.reset(new uint8_t[kHostPieceBytes]);
+}
+
+// Hands `behind` to the background thread.
+void StartBehind(int fd, HostBuffer& buffer, HostIoJob::Kind kind, size_t count) {
+  buffer.job.kind = kind;
+  buffer.job.fd = fd;
+  buffer.job.bytes = buffer.behind.get();
+  buffer.job.count = count;
+  StartIo(buffer.job);
+}
+
+// Waits for a read-ahead that will not be used. The bytes it took from the
+// file, which the file position is past.
+size_t DropReadAhead(HostBuffer& buffer) {
+  if (!buffer.ahead) return 0;
+  buffer.ahead = false;
+  size_t got = AwaitIo(buffer.job) == kOk ? buffer.job.got : 0;
+  buffer.job.status = kOk;  // a read failure is no write failure
+  return got;
+}
+
+// The next piece of a file being read: the one read ahead, or one read now.
+// A full piece may have more after it, which is read ahead.
+Status NextPiece(int fd, HostBuffer& buffer) {
+  size_t got = 0;
+  Status status;
+  if (buffer.ahead) {
+    buffer.ahead = false;
+    status = AwaitIo(buffer.job);
+    got = buffer.job.got;
+    if (status == kOk) std::swap(buffer.data, buffer.behind);
+    buffer.job.status = kOk;
+  } else {
+    status = ReadOnce(fd, buffer.data.get(), kHostPieceBytes, got);
+  }
+  buffer.begin = 0;
+  buffer.end = status == kOk ? got : 0;
+  if (buffer.end == kHostPieceBytes) {
+    MakeBehind(buffer);
+    StartBehind(fd, buffer, HostIoJob::Kind::kRead, kHostPieceBytes);
+    buffer.ahead = true;
+  }
+  return status;
+}
+
 void Keep(HostBuffer& buffer, Status status) {
   if (buffer.failure == kOk) buffer.failure = status;
 }
 
 // Waits for the piece being written behind, if any. The file's failure.
 Status AwaitBehind(HostBuffer& buffer) {
-  Keep(buffer, AwaitWrite(buffer.job));
+  Keep(buffer, AwaitIo(buffer.job));
   return buffer.failure;
 }
 
 // The piece being written behind, if it has finished; never waits.
 Status PeekBehind(HostBuffer& buffer) {
-  if (WriteFinished(buffer.job)) Keep(buffer, buffer.job.status);
+  if (IoFinished(buffer.job)) Keep(buffer, buffer.job.status);
   return buffer.failure;
 }
 
-// Hands the held piece to the background writer once the one before it is
+// Hands the held piece to the background thread once the one before it is
 // written; the other piece takes the next bytes.
 Status HandOver(int fd, HostBuffer& buffer) {
   Status status = AwaitBehind(buffer);
   if (status == kOk && buffer.end > 0) {
-    if (!buffer.behind) buffer.behind.reset(new uint8_t[kHostPieceBytes]);
+    MakeBehind(buffer);
     std::swap(buffer.data, buffer.behind);
-    buffer.job.fd = fd;
-    buffer.job.bytes = buffer.behind.get();
-    buffer.job.count = buffer.end;
-    StartWrite(buffer.job);
+    StartBehind(fd, buffer, HostIoJob::Kind::kWrite, buffer.end);
   }
   buffer.begin = buffer.end = 0;
   return status;
@@ -86,15 +130,17 @@ Status Drain(int fd, HostBuffer& buffer) {
   return buffer.failure;
 }
 
-// Switches a buffer between reading and writing; a read-ahead is given back
-// to the file position by seeking, so the next write lands where DOS expects.
+// Switches a buffer between reading and writing; what was read ahead is
+// given back to the file position by seeking, so the next write lands
+// where DOS expects.
 Status Turn(int fd, HostBuffer& buffer, bool writing) {
   if (buffer.writing == writing) return kOk;
   Status status = kOk;
   if (buffer.writing) {
     status = Drain(fd, buffer);
-  } else if (buffer.end > buffer.begin) {
-    ::lseek(fd, -static_cast<off_t>(buffer.end - buffer.begin), SEEK_CUR);
+  } else {
+    size_t unread = buffer.end - buffer.begin + DropReadAhead(buffer);
+    if (unread > 0) ::lseek(fd, -static_cast<off_t>(unread), SEEK_CUR);
   }
   buffer.begin = buffer.end = 0;
   buffer.writing = writing;
@@ -110,12 +156,9 @@ Status BufferedRead(DosFile& file, uint8_t* bytes, uint16_t count, uint16_t& byt
   bytesRead = 0;
   while (bytesRead < count) {
     if (buffer.begin == buffer.end) {
-      ssize_t got = ::read(file.fd, buffer.data.get(), kHostPieceBytes);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) return bytesRead > 0 ? kOk : StatusFromErrno(errno, IoDirection::kRead);
-      if (got == 0) break;
-      buffer.begin = 0;
-      buffer.end = static_cast<size_t>(got);
+      status = NextPiece(file.fd, buffer);
+      if (status != kOk) return bytesRead > 0 ? kOk : status;
+      if (buffer.end == 0) break;
     }
     size_t take = std::min<size_t>(count - bytesRead, buffer.end - buffer.begin);
     std::memcpy(bytes + bytesRead, buffer.data.get() + buffer.begin, take);
@@ -147,6 +190,7 @@ Status CommitBuffer(DosFile& file) {
 Status ReleaseBuffer(DosFile& file) {
   HostBuffer* buffer = ExistingBuffer(file.fd);
   if (buffer == nullptr) return kOk;
+  DropReadAhead(*buffer);
   Status status = buffer->writing ? Drain(file.fd, *buffer) : buffer->failure;
   gBuffers[static_cast<size_t>(file.fd)].reset();
   return status;

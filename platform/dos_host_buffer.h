@@ -2,9 +2,10 @@
 // blocks of up to 2,048 bytes, as DOS programs do; the host layer moves
 // regular files in 256 KB pieces, as a disk cache would, so that a large
 // extraction costs a few system calls per megabyte instead of hundreds.
-// A full piece of a file being written goes to the background writer while
-// the program fills the next. Devices are never buffered: their lines
-// reach the target at once.
+// A background thread writes a full piece of a file being written while
+// the program fills the next, and reads the piece after the one a program
+// is reading. Devices are never buffered: their lines reach the target at
+// once.
 #pragma once
 
 #include <cstddef>
@@ -15,9 +16,9 @@
 namespace platform {
 
 // The size of a piece: of a read-ahead, and of what is held back and then
-// written in one go. Waking the writer for a piece takes some 100
-// microseconds on a virtual machine, about what filling 64 KB takes; a
-// piece four times that keeps the writer ahead of the program.
+// written in one go. Waking the background thread for a piece takes some
+// 100 microseconds on a virtual machine, about what filling 64 KB takes; a
+// piece four times that keeps the thread ahead of the program.
 constexpr size_t kHostPieceBytes = 256 * 1024;
 
 // Block read and write through the buffer of `file`'s descriptor. A write

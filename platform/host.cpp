@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/dos_host_writer.h"
+#include "platform/dos_host_io.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -233,9 +233,9 @@ std::string PrepareHost(const std::vector<std::string>& args, std::string& actio
 }
 
 [[noreturn]] void FinishProcess(int exitStatus) {
-  // _Exit runs no exit handlers: the pieces handed to the background writer
+  // _Exit runs no exit handlers: the pieces handed to the background thread
   // reach the disk first.
-  AwaitAllWrites();
+  AwaitAllIo();
   if (gBackend) gBackend->Restore();
   if (!gFinalMessage.empty()) std::fputs(gFinalMessage.c_str(), stderr);
   std::fflush(stdout);

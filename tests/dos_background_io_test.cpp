@@ -1,7 +1,9 @@
-// Writing behind: full pieces of a file go to the background writer while
-// the program goes on. The disk holds every written byte at each point DOS
-// promises it, a failure of a background write reaches the caller, and
-// every way out of the program leaves what was handed over on the disk.
+// The host buffer's background thread: full pieces of a file being written
+// are written, and the piece after the one being read is read, while the
+// program goes on. The disk holds every written byte at each point DOS
+// promises it, a failure of a background write reaches the caller, every
+// way out of the program leaves what was handed over on the disk, and what
+// was read ahead is given back when the handle turns to writing.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -55,7 +57,7 @@ WriteOutcome WriteBlocks(DosFile& file, const std::string& data) {
   return outcome;
 }
 
-class WriteBehindTest : public dos_testing::ScratchDrives {
+class BackgroundIoTest : public dos_testing::ScratchDrives {
  protected:
   void SetUp() override {
     ScratchDrives::SetUp();
@@ -63,7 +65,7 @@ class WriteBehindTest : public dos_testing::ScratchDrives {
   }
 };
 
-TEST_F(WriteBehindTest, TheDiskHoldsEveryByteAtCommitReadStampAndClose) {
+TEST_F(BackgroundIoTest, TheDiskHoldsEveryByteAtCommitReadStampAndClose) {
   const std::string data = Pattern(7 * kHostPieceBytes + 3 * kBlock);
   const size_t first = 2 * kHostPieceBytes + kHostPieceBytes / 2;
   const size_t second = first + 2 * kHostPieceBytes + 5;
@@ -94,7 +96,7 @@ TEST_F(WriteBehindTest, TheDiskHoldsEveryByteAtCommitReadStampAndClose) {
   platform::DosClose(file);
 }
 
-TEST_F(WriteBehindTest, AProgramStartedWhileAFileIsOpenFindsAllOfItOnTheDisk) {
+TEST_F(BackgroundIoTest, AProgramStartedWhileAFileIsOpenFindsAllOfItOnTheDisk) {
   Write("c/COPY.EXE", "#!/bin/sh\ncat '" + HostPath("c/OPEN.BIN") + "' > '" + HostPath("copy.bin") + "'\n");
   fs::permissions(HostPath("c/COPY.EXE"), fs::perms::owner_all, fs::perm_options::add);
   const std::string data = Pattern(3 * kHostPieceBytes + kHostPieceBytes / 3);
@@ -106,20 +108,68 @@ TEST_F(WriteBehindTest, AProgramStartedWhileAFileIsOpenFindsAllOfItOnTheDisk) {
   EXPECT_EQ(platform::DosClose(file), 0);
 }
 
-// The writer thread leaves the signals the program handles to the main
-// thread, whose handlers note them for the next poll.
-TEST_F(WriteBehindTest, TheWriterThreadBlocksTheSignalsTheProgramHandles) {
+// Files of whole pieces and of a part more, read in DOS blocks and in odd
+// counts, come back as they are, their end as a read of nothing.
+TEST_F(BackgroundIoTest, FilesReadAheadComeBackWhole) {
+  const size_t sizes[] = {4 * kHostPieceBytes, 3 * kHostPieceBytes + 777, kHostPieceBytes - 1};
+  const uint16_t counts[] = {kBlock, 1000};
+  for (size_t size : sizes) {
+    const std::string data = Pattern(size);
+    Write("c/AHEAD.BIN", data);
+    for (uint16_t count : counts) {
+      SCOPED_TRACE(std::to_string(size) + " bytes in reads of " + std::to_string(count));
+      DosFile file;
+      ASSERT_EQ(platform::DosOpenRead("C:\\AHEAD.BIN", file), 0);
+      std::string back;
+      std::string block(count, '\0');
+      uint16_t got = 0;
+      do {
+        ASSERT_EQ(platform::DosRead(file, block.data(), count, got), 0);
+        back.append(block, 0, got);
+      } while (got > 0);
+      EXPECT_EQ(platform::DosRead(file, block.data(), count, got), 0);
+      EXPECT_EQ(got, 0);
+      EXPECT_EQ(platform::DosClose(file), 0);
+      EXPECT_EQ(back, data);
+    }
+  }
+}
+
+// A handle that reads and then writes: what the host read ahead, in the
+// piece being handed out and in the one after it, is given back, so the
+// write lands right after the last byte the program read. The file grows
+// beneath the handle from the host side, as another program would make it.
+TEST_F(BackgroundIoTest, AWriteAfterAReadLandsBehindTheLastByteRead) {
+  const std::string grown = Pattern(2 * kHostPieceBytes + kHostPieceBytes / 2);
+  DosFile file;
+  ASSERT_EQ(platform::DosCreate("C:\\TURNING.BIN", file), 0);
+  uint16_t count = 0;
+  ASSERT_EQ(platform::DosWrite(file, "abc", 3, count), 0);
+  ASSERT_EQ(platform::DosCommit(file), 0);
+  std::ofstream(HostPath("c/TURNING.BIN"), std::ios::binary | std::ios::app) << grown;
+  char block[kBlock];
+  ASSERT_EQ(platform::DosRead(file, block, kBlock, count), 0);
+  ASSERT_EQ(count, kBlock);
+  EXPECT_EQ(std::string(block, kBlock), grown.substr(0, kBlock));
+  ASSERT_EQ(platform::DosWrite(file, "XYZ", 3, count), 0);
+  EXPECT_EQ(platform::DosClose(file), 0);
+  EXPECT_EQ(Read("c/TURNING.BIN"), "abc" + grown.substr(0, kBlock) + "XYZ" + grown.substr(kBlock + 3));
+}
+
+// The background thread leaves the signals the program handles to the
+// main thread, whose handlers note them for the next poll.
+TEST_F(BackgroundIoTest, TheBackgroundThreadBlocksTheSignalsTheProgramHandles) {
   DosFile file;
   ASSERT_EQ(platform::DosCreate("C:\\SIGNALS.BIN", file), 0);
   ASSERT_EQ(WriteBlocks(file, Pattern(3 * kHostPieceBytes)).firstFailure, 0);
   EXPECT_EQ(platform::DosClose(file), 0);
-  int writers = 0;
+  int threads = 0;
   for (const auto& task : fs::directory_iterator("/proc/self/task")) {
     std::ifstream comm(task.path() / "comm");
     std::string name;
     std::getline(comm, name);
-    if (name != "dos-writer") continue;
-    ++writers;
+    if (name != "dos-host-io") continue;
+    ++threads;
     std::ifstream status(task.path() / "status");
     std::string line;
     unsigned long long blocked = 0;
@@ -128,7 +178,7 @@ TEST_F(WriteBehindTest, TheWriterThreadBlocksTheSignalsTheProgramHandles) {
     for (int signo : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGQUIT, SIGPIPE, SIGXFSZ})
       EXPECT_NE(blocked & (1ull << (signo - 1)), 0u) << "signal " << signo;
   }
-  EXPECT_EQ(writers, 1);
+  EXPECT_EQ(threads, 1);
 }
 
 // A file-size limit makes the second piece's write stop part-way, in the
@@ -158,7 +208,7 @@ struct FailureCase {
   std::_Exit(0);
 }
 
-TEST_F(WriteBehindTest, AFailedBackgroundWriteIsReportedByTheNextWriteCommitAndClose) {
+TEST_F(BackgroundIoTest, AFailedBackgroundWriteIsReportedByTheNextWriteCommitAndClose) {
   const size_t limit = kHostPieceBytes + kHostPieceBytes / 2;
   const FailureCase cases[] = {
       {"pieces written after the failed one", 5 * kHostPieceBytes, true},
@@ -215,7 +265,7 @@ void WriteOpenFiles(const std::string& data) {
   }
 }
 
-TEST_F(WriteBehindTest, EveryWayOutLeavesTheHandedOverPiecesOnTheDisk) {
+TEST_F(BackgroundIoTest, EveryWayOutLeavesTheHandedOverPiecesOnTheDisk) {
   const WayOut ways[] = {
       {"EndProcess", [] { platform::EndProcess(0); }, 0},
       {"a run-time error", [] { platform::RunError(201, 0x00120034); }, 201},
