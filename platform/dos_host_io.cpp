@@ -65,7 +65,7 @@ void WorkerLoop() {
 }
 
 // A fork happens with the thread idle and its lock held, so that the child
-// inherits no half-written job and no lock taken by a thread it lacks.
+// inherits no half-done job and no lock taken by a thread it lacks.
 void BeforeFork() {
   Worker& worker = TheWorker();
   std::unique_lock held(worker.lock);
