@@ -72,7 +72,7 @@ class CodeReader {
         // What is left of the window is all needed: it moves to the stage.
         const size_t from = static_cast<size_t>(cursor.position >> 3);
         stageCount_ = window_.count - from;
-        std::memcpy(stage_, window_.bytes + from, stageCount_);
+        if (stageCount_ > 0) std::memcpy(stage_, window_.bytes + from, stageCount_);
         Consume(window_.count);
         stageOwned_ = stageCount_;
         staged_ = true;
@@ -149,7 +149,7 @@ class CodeReader {
     stageOwned_ = stageCount_;
     LookAtWindow();
     const size_t copied = window_.count < kWindowCopyBytes ? window_.count : kWindowCopyBytes;
-    std::memcpy(stage_ + stageCount_, window_.bytes, copied);
+    if (copied > 0) std::memcpy(stage_ + stageCount_, window_.bytes, copied);
     stageCount_ += copied;
     return true;
   }
