@@ -35,19 +35,20 @@ class LzwProducer {
   void Encode(Source&& readByte, Sink&& writeByte);
 
  private:
-  // A slot's tag is its generation (10 bits) above its key (22 bits: prefix
-  // code and byte); its code sits in a parallel table. Generations only
-  // grow, so a tag below the current generation's marks a free slot, and a
-  // new generation costs no clearing of the table.
+  // A slot holds a code (bits 32 and up) and its key (prefix code << 8 |
+  // byte). A bitmap beside the slots tells which are in use in the current
+  // generation: its 16 KB stay in the first-level cache, so a byte that ends
+  // the match is known as such without waiting for the slot itself, and a
+  // new generation clears only the bitmap. At most 16,124 of the 131,072
+  // slots are in use, so probes seldom go past the first slot.
   //
   // The slot of a key is found from a hash of the whole string the key
   // stands for, carried along as the match grows. That hash does not wait
   // for the previous lookup, so the lookups of successive bytes overlap
   // instead of queueing behind one another.
-  static constexpr uint32_t kSlotBits = 16;
+  static constexpr uint32_t kSlotBits = 17;
   static constexpr uint32_t kSlotCount = 1u << kSlotBits;
-  static constexpr uint32_t kKeyBits = 22;
-  static constexpr uint32_t kGenerationLimit = 1u << 10;
+  static constexpr uint32_t kFound = 0x80000000u;
   static constexpr uint32_t kHashFactor = 0x9E3779B1u;
   static constexpr size_t kChunkBytes = 4096;
   static constexpr size_t kOutBytes = 4096;
@@ -55,17 +56,18 @@ class LzwProducer {
   static uint32_t StartHash(uint32_t byte) { return (byte + 1) * kHashFactor; }
   static uint32_t ExtendHash(uint32_t hash, uint32_t byte) { return (hash + byte) * kHashFactor; }
   static uint32_t SlotOf(uint32_t hash) { return hash >> (32 - kSlotBits); }
+  // The slot from `slot` on that holds `key`, with kFound set, or else the
+  // free slot where the key belongs.
+  static uint32_t Find(const uint64_t* used, const uint64_t* slots, uint32_t slot, uint32_t key);
+  static void Enter(uint64_t* used, uint64_t* slots, uint32_t slot, uint32_t key, uint32_t code);
   template <class Source>
   static ByteWindow NextRun(Source& source, uint8_t* chunk);
-  // Moves to a fresh generation; the table is wiped only when the
-  // generation count wraps.
-  uint32_t StartGeneration();
+  void StartGeneration();
 
   uint16_t maxBits_;
   uint32_t highestCode_;
-  uint32_t generation_ = 0;
-  std::unique_ptr<uint32_t[]> slots_;
-  std::unique_ptr<uint16_t[]> codes_;
+  std::unique_ptr<uint64_t[]> used_;  // one bit per slot
+  std::unique_ptr<uint64_t[]> slots_;
   std::unique_ptr<uint8_t[]> chunk_;  // input gathered from a plain source
   std::unique_ptr<uint8_t[]> out_;
 };

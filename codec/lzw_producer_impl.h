@@ -2,9 +2,24 @@
 // codec/lzw_producer.h; not a header of its own.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <type_traits>
+
+inline uint32_t LzwProducer::Find(const uint64_t* used, const uint64_t* slots, uint32_t slot, uint32_t key) {
+  while (used[slot >> 6] >> (slot & 63) & 1) {
+    if (static_cast<uint32_t>(slots[slot]) == key) [[likely]]
+      return slot | kFound;
+    slot = (slot + 1) & (kSlotCount - 1);
+  }
+  return slot;
+}
+
+inline void LzwProducer::Enter(uint64_t* used, uint64_t* slots, uint32_t slot, uint32_t key, uint32_t code) {
+  used[slot >> 6] |= uint64_t{1} << (slot & 63);
+  slots[slot] = static_cast<uint64_t>(code) << 32 | key;
+}
 
 // The next run of input: the source's own window, or bytes gathered from
 // it into `chunk`. An empty run is the end of the input.
@@ -31,38 +46,34 @@ ByteWindow LzwProducer::NextRun(Source& source, uint8_t* chunk) {
 
 template <ByteSource Source, ByteSink Sink>
 void LzwProducer::Encode(Source&& readByte, Sink&& writeByte) {
-  uint32_t* const slots = slots_.get();
-  uint16_t* const codes = codes_.get();
+  uint64_t* const used = used_.get();
+  uint64_t* const slots = slots_.get();
   uint8_t* const chunk = chunk_.get();
   uint8_t* const out = out_.get();
 
-  // Codes go most significant bit first into `out`, which is handed on
-  // whenever it fills.
-  uint64_t bits = 0;
-  uint32_t bitCount = 0;
-  size_t used = 0;
-  auto put = [&](uint32_t code, uint32_t width) {
-    bits = (bits << width) | code;
-    bitCount += width;
-    if (bitCount >= 32) {
-      bitCount -= 32;
-      uint32_t word = static_cast<uint32_t>(bits >> bitCount);
-      if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap32(word);
-      std::memcpy(out + used, &word, sizeof word);
-      used += 4;
-      if (used >= kOutBytes) {
-        lzw_detail::WriteString(writeByte, out, static_cast<uint32_t>(used));
-        used = 0;
-      }
-    }
+  // Codes go most significant bit first. `bits` holds, from its top bit
+  // down, the bitCount (< 8) bits that do not fill a byte yet; each code
+  // stores eight bytes at `o` and moves `o` past the bytes it completed.
+  // `out` is handed on whenever it fills.
+  struct Output {
+    uint64_t bits;
+    uint32_t bitCount;
+    uint8_t* o;
+  } w{0, 0, out};
+  auto put = [&w](uint32_t code, uint32_t width) {
+    const uint32_t count = w.bitCount + width;
+    const uint64_t bits = w.bits | static_cast<uint64_t>(code) << (64 - count);
+    uint64_t word = bits;
+    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+    std::memcpy(w.o, &word, sizeof word);
+    w.o += count >> 3;
+    w.bits = bits << (count & ~7u);
+    w.bitCount = count & 7;
   };
   // The bits of a last, incomplete byte are dropped.
-  auto finish = [&] {
-    while (bitCount >= 8) {
-      bitCount -= 8;
-      out[used++] = static_cast<uint8_t>(bits >> bitCount);
-    }
-    lzw_detail::WriteString(writeByte, out, static_cast<uint32_t>(used));
+  auto flush = [&] {
+    lzw_detail::WriteString(writeByte, out, static_cast<uint32_t>(w.o - out));
+    w.o = out;
   };
 
   ByteWindow run = NextRun(readByte, chunk);
@@ -70,57 +81,72 @@ void LzwProducer::Encode(Source&& readByte, Sink&& writeByte) {
     put(kEndCode, kStartWidth);
     put(kEndCode, kStartWidth);
     put(0, kStartWidth);
-    finish();
+    flush();
     return;
   }
-  uint32_t generation = StartGeneration();
+  StartGeneration();
+  const uint32_t highestCode = highestCode_;
   uint32_t width = kStartWidth;
   uint32_t nextFree = kFirstFreeCode;
+  // The next free code at which a WidenCode or a ClearCode is due.
+  uint32_t stepAt = std::min(1u << width, highestCode + 1);
   const uint8_t* next = run.bytes;
   const uint8_t* end = run.bytes + run.count;
   uint32_t match = *next++;
-  uint32_t matchLength = 1;
   uint32_t hash = StartHash(match);
+  // Where the match reaches kMaxStringBytes; `stop` is the nearer of that
+  // and the end of the run.
+  const uint8_t* full = next + (kMaxStringBytes - 1);
+  const uint8_t* stop = std::min(full, end);
 
-  do {
-    while (next != end) {
-      const uint32_t byte = *next++;
-      if (matchLength < kMaxStringBytes) [[likely]] {
-        const uint32_t wanted = generation | (match << 8 | byte);
-        hash = ExtendHash(hash, byte);
-        uint32_t slot = SlotOf(hash);
-        uint32_t tag;
-        while ((tag = slots[slot]) != wanted && tag >= generation) slot = (slot + 1) & (kSlotCount - 1);
-        if (tag == wanted) {
-          match = codes[slot];
-          ++matchLength;
-          continue;
-        }
-        slots[slot] = wanted;
-        codes[slot] = static_cast<uint16_t>(nextFree);
+  for (;;) {
+    uint32_t byte;
+    if (next != stop) [[likely]] {
+      byte = *next++;
+      hash = ExtendHash(hash, byte);
+      const uint32_t key = match << 8 | byte;
+      const uint32_t slot = Find(used, slots, SlotOf(hash), key);
+      if (slot & kFound) [[likely]] {
+        match = static_cast<uint32_t>(slots[slot & ~kFound] >> 32);
+        continue;
       }
-      put(match, width);
-      ++nextFree;
-      if (nextFree > highestCode_) [[unlikely]] {
+      Enter(used, slots, slot, key, nextFree);
+    } else if (next != end) {
+      // The match is as long as a string may be: the byte starts a new
+      // match, and the code it takes makes no entry.
+      byte = *next++;
+    } else {
+      const size_t left = static_cast<size_t>(full - next);
+      run = NextRun(readByte, chunk);
+      if (run.count == 0) break;
+      next = run.bytes;
+      end = run.bytes + run.count;
+      full = next + left;
+      stop = std::min(full, end);
+      continue;
+    }
+    put(match, width);
+    if (++nextFree == stepAt) [[unlikely]] {
+      if (nextFree > highestCode) {
         put(kClearCode, width);
-        generation = StartGeneration();
+        StartGeneration();
         width = kStartWidth;
         nextFree = kFirstFreeCode;
-      } else if (nextFree > (1u << width) - 1) [[unlikely]] {
+      } else {
         put(kWidenCode, width);
         ++width;
       }
-      match = byte;
-      matchLength = 1;
-      hash = StartHash(byte);
+      stepAt = std::min(1u << width, highestCode + 1);
     }
-    run = NextRun(readByte, chunk);
-    next = run.bytes;
-    end = run.bytes + run.count;
-  } while (next != end);
+    if (w.o >= out + kOutBytes) [[unlikely]] flush();
+    match = byte;
+    hash = StartHash(byte);
+    full = next + (kMaxStringBytes - 1);
+    stop = std::min(full, end);
+  }
 
   put(match, width);
   put(kEndCode, width);
   put(0, width);
-  finish();
+  flush();
 }

@@ -155,9 +155,9 @@ TEST(ProducerTest, RunOfOneByteKeepsEveryStringWithinTheDecodeStack) {
 
 namespace {
 
-// Over a thousand generations of 12-bit codes: the producer's table marks
-// its generations with a counter that wraps, and the streams must not
-// notice.
+// Over a thousand generations of 12-bit codes, each of which must start
+// from an empty table: an entry left over from an earlier generation would
+// give a code the decoder does not have.
 TEST(ProducerTest, ManyGenerationsDecodeBack) {
   const Bytes input = codec_testing::Random(4500000, 11);
   const Bytes stream = Encode(input, 12);
