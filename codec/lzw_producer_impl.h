@@ -54,26 +54,20 @@ void LzwProducer::Encode(Source&& readByte, Sink&& writeByte) {
   // Codes go most significant bit first. `bits` holds, from its top bit
   // down, the bitCount (< 8) bits that do not fill a byte yet; each code
   // stores eight bytes at `o` and moves `o` past the bytes it completed.
-  // `out` is handed on whenever it fills.
-  struct Output {
-    uint64_t bits;
-    uint32_t bitCount;
-    uint8_t* o;
-  } w{0, 0, out};
-  auto put = [&w](uint32_t code, uint32_t width) {
-    const uint32_t count = w.bitCount + width;
-    const uint64_t bits = w.bits | static_cast<uint64_t>(code) << (64 - count);
+  // `out` is handed on whenever it fills; the bits of a last, incomplete
+  // byte are dropped.
+  uint64_t bits = 0;
+  uint32_t bitCount = 0;
+  uint8_t* o = out;
+  auto put = [&bits, &bitCount, &o](uint32_t code, uint32_t width) {
+    bitCount += width;
+    bits |= static_cast<uint64_t>(code) << (64 - bitCount);
     uint64_t word = bits;
     if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
-    std::memcpy(w.o, &word, sizeof word);
-    w.o += count >> 3;
-    w.bits = bits << (count & ~7u);
-    w.bitCount = count & 7;
-  };
-  // The bits of a last, incomplete byte are dropped.
-  auto flush = [&] {
-    lzw_detail::WriteString(writeByte, out, static_cast<uint32_t>(w.o - out));
-    w.o = out;
+    std::memcpy(o, &word, sizeof word);
+    o += bitCount >> 3;
+    bits <<= bitCount & ~7u;
+    bitCount &= 7;
   };
 
   ByteWindow run = NextRun(readByte, chunk);
@@ -81,7 +75,7 @@ void LzwProducer::Encode(Source&& readByte, Sink&& writeByte) {
     put(kEndCode, kStartWidth);
     put(kEndCode, kStartWidth);
     put(0, kStartWidth);
-    flush();
+    lzw_detail::WriteString(writeByte, out, static_cast<uint32_t>(o - out));
     return;
   }
   StartGeneration();
@@ -94,10 +88,11 @@ void LzwProducer::Encode(Source&& readByte, Sink&& writeByte) {
   const uint8_t* end = run.bytes + run.count;
   uint32_t match = *next++;
   uint32_t hash = StartHash(match);
-  // Where the match reaches kMaxStringBytes; `stop` is the nearer of that
-  // and the end of the run.
-  const uint8_t* full = next + (kMaxStringBytes - 1);
-  const uint8_t* stop = std::min(full, end);
+  // `stop` is where the run ends or the match reaches kMaxStringBytes,
+  // whichever comes first; past it the match may take `room` more bytes.
+  size_t span = std::min<size_t>(kMaxStringBytes - 1, end - next);
+  const uint8_t* stop = next + span;
+  size_t room = kMaxStringBytes - 1 - span;
 
   for (;;) {
     uint32_t byte;
@@ -116,13 +111,13 @@ void LzwProducer::Encode(Source&& readByte, Sink&& writeByte) {
       // match, and the code it takes makes no entry.
       byte = *next++;
     } else {
-      const size_t left = static_cast<size_t>(full - next);
       run = NextRun(readByte, chunk);
       if (run.count == 0) break;
       next = run.bytes;
       end = run.bytes + run.count;
-      full = next + left;
-      stop = std::min(full, end);
+      span = std::min(room, run.count);
+      stop = next + span;
+      room -= span;
       continue;
     }
     put(match, width);
@@ -138,15 +133,19 @@ void LzwProducer::Encode(Source&& readByte, Sink&& writeByte) {
       }
       stepAt = std::min(1u << width, highestCode + 1);
     }
-    if (w.o >= out + kOutBytes) [[unlikely]] flush();
+    if (o >= out + kOutBytes) [[unlikely]] {
+      lzw_detail::WriteString(writeByte, out, static_cast<uint32_t>(o - out));
+      o = out;
+    }
     match = byte;
     hash = StartHash(byte);
-    full = next + (kMaxStringBytes - 1);
-    stop = std::min(full, end);
+    span = std::min<size_t>(kMaxStringBytes - 1, end - next);
+    stop = next + span;
+    room = kMaxStringBytes - 1 - span;
   }
 
   put(match, width);
   put(kEndCode, width);
   put(0, width);
-  flush();
+  lzw_detail::WriteString(writeByte, out, static_cast<uint32_t>(o - out));
 }

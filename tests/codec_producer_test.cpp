@@ -3,6 +3,8 @@
 // several clears, and round trips through the decoder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "codec/lzw_codec.h"
 #include "codec/lzw_producer.h"
 #include "tests/codec_fixture.h"
@@ -149,6 +151,37 @@ TEST(ProducerTest, RunOfOneByteKeepsEveryStringWithinTheDecodeStack) {
   EXPECT_EQ(trace.output.size(), zeros.size());
   EXPECT_EQ(trace.output, zeros);
   EXPECT_EQ(trace.longestString, kMaxStringBytes);
+}
+
+// Lends its bytes a few at a time, so that matches run from one window into
+// the next.
+class SmallWindowSource {
+ public:
+  SmallWindowSource(const Bytes& bytes, size_t windowBytes) : bytes_(bytes), windowBytes_(windowBytes) {}
+  int16_t operator()() { return position_ < bytes_.size() ? bytes_[position_++] : -1; }
+  ByteWindow Window() const { return {bytes_.data() + position_, std::min(windowBytes_, bytes_.size() - position_)}; }
+  void Consume(size_t n) { position_ += n; }
+
+ private:
+  const Bytes& bytes_;
+  size_t windowBytes_;
+  size_t position_ = 0;
+};
+
+// The length limit counts the bytes of a match across windows: the stream
+// is the same however the source lends the input.
+TEST(ProducerTest, LengthLimitHoldsAcrossWindows) {
+  Bytes input(9000000, 0);
+  const Bytes text = codec_testing::Text(20000);
+  input.insert(input.begin() + 4000000, text.begin(), text.end());
+  const Bytes expected = Encode(input);
+  for (size_t windowBytes : {size_t{1}, size_t{1000}, size_t{4001}}) {
+    LzwProducer producer;
+    Bytes stream;
+    producer.Encode(SmallWindowSource(input, windowBytes), VectorByteSink(stream));
+    EXPECT_TRUE(stream == expected) << "windows of " << windowBytes << " bytes";
+  }
+  EXPECT_EQ(codec_testing::ReferenceDecode(expected).longestString, kMaxStringBytes);
 }
 
 }  // namespace
