@@ -67,7 +67,10 @@ std::string ReadHostFile(const std::string& path, Bytes& contents) {
   return {};
 }
 
-// A host file read in large blocks, lent to the producer a block at a time.
+// A host file read in blocks, lent to the producer a block at a time. The
+// blocks (and those of FileByteSink) are small enough to share the
+// second-level cache with the producer's table; a larger one pushes the
+// table out each time it is refilled.
 class FileByteSource {
  public:
   explicit FileByteSource(std::ifstream& in) : in_(in), buffer_(kBlockBytes) {}
@@ -81,7 +84,7 @@ class FileByteSource {
   bool Failed() const { return in_.bad(); }
 
  private:
-  static constexpr size_t kBlockBytes = 1 << 20;
+  static constexpr size_t kBlockBytes = 64 << 10;
   bool Refill() {
     in_.read(reinterpret_cast<char*>(buffer_.data()), static_cast<std::streamsize>(kBlockBytes));
     next_ = 0;
@@ -115,7 +118,7 @@ class FileByteSink {
   uint64_t Total() const { return total_; }
 
  private:
-  static constexpr size_t kBlockBytes = 1 << 20;
+  static constexpr size_t kBlockBytes = 64 << 10;
   std::ofstream& out_;
   Bytes buffer_;
   uint64_t total_ = 0;
