@@ -37,9 +37,9 @@ class LzwProducer {
  private:
   // A slot holds a code (bits 32 and up) and its key (prefix code << 8 |
   // byte). A bitmap beside the slots tells which are in use in the current
-  // generation: its 16 KB stay in the first-level cache, so a byte that ends
-  // the match is known as such without waiting for the slot itself, and a
-  // new generation clears only the bitmap. At most 16,124 of the 131,072
+  // generation: its 16 KB are small enough to stay in the first-level cache,
+  // so a byte that ends the match is known as such without waiting for the
+  // slot itself, and a new generation clears only the bitmap. At most 16,124 of the 131,072
   // slots are in use, so probes seldom go past the first slot.
   //
   // The slot of a key is found from a hash of the whole string the key
@@ -69,7 +69,7 @@ class LzwProducer {
   std::unique_ptr<uint64_t[]> used_;  // one bit per slot
   std::unique_ptr<uint64_t[]> slots_;
   std::unique_ptr<uint8_t[]> chunk_;  // input gathered from a plain source
-  std::unique_ptr<uint8_t[]> out_;
+  std::unique_ptr<uint8_t[]> out_;  // kOutBytes, and room for the 8-byte stores past them
 };
 
 #include "codec/lzw_producer_impl.h"
