@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/dos_host_buffer.h"
 #include "platform/dos_host_io.h"
 #include "platform/platform.h"
 
@@ -233,8 +234,10 @@ std::string PrepareHost(const std::vector<std::string>& args, std::string& actio
 }
 
 [[noreturn]] void FinishProcess(int exitStatus) {
-  // _Exit runs no exit handlers: the pieces handed to the background thread
-  // reach the disk first.
+  // As DOS closes a program's files when it ends, what is held for files
+  // still open is written; _Exit runs no exit handlers, so the pieces handed
+  // to the background thread reach the disk first.
+  CommitAllBuffers();
   AwaitAllIo();
   if (gBackend) gBackend->Restore();
   if (!gFinalMessage.empty()) std::fputs(gFinalMessage.c_str(), stderr);

@@ -246,6 +246,7 @@ struct WayOut {
   const char* what;
   void (*end)();
   int exitStatus;
+  bool whole;  // the program's own end: files still open are written out, as DOS closes them
 };
 
 constexpr int kEndingFiles = 8;
@@ -265,11 +266,11 @@ void WriteOpenFiles(const std::string& data) {
   }
 }
 
-TEST_F(BackgroundIoTest, EveryWayOutLeavesTheHandedOverPiecesOnTheDisk) {
+TEST_F(BackgroundIoTest, EveryWayOutLeavesWhatWasWrittenOnTheDisk) {
   const WayOut ways[] = {
-      {"EndProcess", [] { platform::EndProcess(0); }, 0},
-      {"a run-time error", [] { platform::RunError(201, 0x00120034); }, 201},
-      {"exit", [] { std::exit(7); }, 7},
+      {"EndProcess", [] { platform::EndProcess(0); }, 0, true},
+      {"a run-time error", [] { platform::RunError(201, 0x00120034); }, 201, true},
+      {"exit", [] { std::exit(7); }, 7, false},
   };
   const std::string data = Pattern(3 * kHostPieceBytes + kHostPieceBytes / 2);
   for (const WayOut& way : ways) {
@@ -283,8 +284,12 @@ TEST_F(BackgroundIoTest, EveryWayOutLeavesTheHandedOverPiecesOnTheDisk) {
         ::testing::ExitedWithCode(way.exitStatus), "");
     for (int i = 0; i < kEndingFiles; ++i) {
       const std::string onDisk = Read("c/ENDING" + std::to_string(i) + ".BIN");
-      EXPECT_GE(onDisk.size(), 3 * kHostPieceBytes) << "file " << i;
-      EXPECT_EQ(onDisk, data.substr(0, onDisk.size())) << "file " << i;
+      if (way.whole) {
+        EXPECT_EQ(onDisk, data) << "file " << i;
+      } else {
+        EXPECT_GE(onDisk.size(), 3 * kHostPieceBytes) << "file " << i;
+        EXPECT_EQ(onDisk, data.substr(0, onDisk.size())) << "file " << i;
+      }
     }
   }
 }
