@@ -203,10 +203,6 @@ int16_t DecodeStream(Source& source, Sink& sink) {
   uint32_t previousLength = 1;
   uint32_t previousFirst = 0;
 
-  // Entry nextFree: the previous string followed by `byte`. Without a
-  // branch, since the parity of the previous length is a coin toss: the
-  // previous last chunk is kept when it has room for the byte, else the
-  // byte is a chunk of its own.
   auto readCode = [&](uint32_t& into) {
     if (in.Fast()) [[likely]] {
       into = in.Take(width);
@@ -217,6 +213,10 @@ int16_t DecodeStream(Source& source, Sink& sink) {
     into = taken.code;
     return taken.ok;
   };
+  // Entry nextFree: the previous string followed by `byte`. Without a
+  // branch, since the parity of the previous length is a coin toss: the
+  // previous last chunk is kept when it has room for the byte, else the
+  // byte is a chunk of its own.
   auto addEntry = [&](uint32_t byte) {
     const uint32_t half = previousLength & 1;
     const uint32_t keep = 0u - half;
