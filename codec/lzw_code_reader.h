@@ -98,7 +98,7 @@ class CodeReader {
       // The window's copy in the stage is all needed too: take it from the
       // source, then one byte more.
       Compact(cursor);
-      Consume(window_.count);
+      Consume(stageCount_ - stageOwned_);
       stageOwned_ = stageCount_;
       if (!FetchByte()) return {cursor, 0, false};
     }

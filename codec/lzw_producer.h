@@ -37,10 +37,11 @@ class LzwProducer {
  private:
   // A slot holds a code (bits 32 and up) and its key (prefix code << 8 |
   // byte). A bitmap beside the slots tells which are in use in the current
-  // generation: its 16 KB are small enough to stay in the first-level cache,
-  // so a byte that ends the match is known as such without waiting for the
-  // slot itself, and a new generation clears only the bitmap. At most 16,124 of the 131,072
-  // slots are in use, so probes seldom go past the first slot.
+  // generation: its 16 KB are small enough to stay in the first-level
+  // cache, so a byte that ends the match is known as such without waiting
+  // for the slot itself, and a new generation clears only the bitmap. At
+  // most 16,124 of the 131,072 slots are in use, so probes seldom go past
+  // the first slot.
   //
   // The slot of a key is found from a hash of the whole string the key
   // stands for, carried along as the match grows. That hash does not wait
