@@ -8,11 +8,11 @@
 
 namespace lzw_detail {
 
-// The decode stack is filled from its top downward, up to four bytes at a
-// time, so it has room below its 4,002 bytes for the over-run of the last
-// step and room above for copies that read a few bytes past a string's end.
+// The decode stack is filled from its top downward in two-byte chunks, two
+// at a time, so it has room below its 4,002 bytes for the over-run of the
+// last step and room above for the empty half of a string's last chunk.
 constexpr size_t kStackSlackBelow = 8;
-constexpr size_t kStackSlackAbove = 32;
+constexpr size_t kStackSlackAbove = 8;
 
 struct LzwState {
   uint16_t MaxBits = 0;
