@@ -34,8 +34,10 @@ bool ReadMemberName(Source&& readByte, Text80& name) {
 }
 
 // The file a stored name extracts to: the directory part (up to the last
-// "\" or ":") dropped, the base name before the first "." cut to 8
-// characters, the extension from that "." cut to 4 characters.
+// "\", "/" or ":") dropped, the base name before the first "." cut to 8
+// characters, the extension from that "." cut to 4 characters. Empty when
+// nothing names a file (no base name), so that a member never lands
+// outside its destination directory.
 Text12 MemberFileName(std::string_view storedName);
 
 // Writes one member: the name, its terminator and the stream of everything

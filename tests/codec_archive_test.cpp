@@ -73,7 +73,12 @@ INSTANTIATE_TEST_SUITE_P(Names, MemberFileNameTest,
                                            FileNameCase{"NOEXT", "NOEXT"},
                                            FileNameCase{"TWO.DOTS.X", "TWO.DOT"},
                                            FileNameCase{"DIR\\", ""},
-                                           FileNameCase{"unix/path.txt", "unix/pat.txt"}));
+                                           FileNameCase{"unix/path.txt", "path.txt"},
+                                           FileNameCase{"..\\..\\AUTOEXEC.BAT", "AUTOEXEC.BAT"},
+                                           FileNameCase{"../X", "X"},
+                                           FileNameCase{"/tmp/ABS", "ABS"},
+                                           FileNameCase{"..", ""},
+                                           FileNameCase{".PROFILE", ""}));
 
 class ArchiveTest : public ::testing::Test {
  protected:

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "codec/archive_member.h"
 #include "tests/codec_fixture.h"
 #include "tests/support/mkinst_support.h"
 
@@ -115,6 +116,38 @@ TEST(MkinstArchive, DamagedArchiveIsReported) {
     EXPECT_EQ(run.exitStatus, 1) << command;
     EXPECT_NE(run.stderrText.find("damaged"), std::string::npos) << run.stderrText;
   }
+}
+
+// Stored names come from whoever made the archive: none of them may reach
+// outside the directory unpacked into.
+TEST(MkinstArchive, UnpackKeepsEveryMemberInsideItsDirectory) {
+  ScratchDir dir("mkinst-archive");
+  codec_testing::Bytes archive;
+  LzwProducer producer;
+  const std::string absolute = dir.File("ABS.TXT");
+  for (const std::string& name : {std::string("../UP.TXT"), absolute, std::string("..")}) {
+    const codec_testing::Bytes text = {'h', 'i'};
+    WriteArchiveMember(producer, name, SpanByteSource(text), VectorByteSink(archive));
+  }
+  WriteBinaryFile(dir.File("EVIL.LZW"), AsText(archive));
+  fs::create_directories(dir.File("out/sub"));
+  auto run = RunMkinst({"unpack", dir.File("EVIL.LZW"), dir.File("out/sub")});
+  EXPECT_EQ(run.exitStatus, 1) << run.stderrText;  // ".." names no file
+  EXPECT_NE(run.stderrText.find("names no file"), std::string::npos) << run.stderrText;
+  EXPECT_EQ(ReadBinaryFile(dir.File("out/sub/UP.TXT")), "hi");
+  EXPECT_EQ(ReadBinaryFile(dir.File("out/sub/ABS.TXT")), "hi");
+  EXPECT_FALSE(fs::exists(dir.File("out/UP.TXT")));
+  EXPECT_FALSE(fs::exists(absolute));
+}
+
+TEST(MkinstArchive, AFileThatIsNoArchiveIsReported) {
+  ScratchDir dir("mkinst-archive");
+  WriteBinaryFile(dir.File("NOTES.TXT"), "plain text without a zero byte\n");
+  auto run = RunMkinst({"list", dir.File("NOTES.TXT")});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_NE(run.stderrText.find("not an archive"), std::string::npos) << run.stderrText;
+  WriteBinaryFile(dir.File("EMPTY.LZW"), "");
+  EXPECT_EQ(RunMkinst({"list", dir.File("EMPTY.LZW")}).exitStatus, 0);
 }
 
 TEST(MkinstArchive, UsageErrors) {

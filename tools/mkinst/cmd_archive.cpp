@@ -55,18 +55,6 @@ bool IsDeviceName(std::string_view name) {
   return false;
 }
 
-std::string ReadHostFile(const std::string& path, Bytes& contents) {
-  std::error_code code;
-  if (!fs::is_regular_file(path, code)) return path + ": not a file that can be read";
-  std::ifstream in(path, std::ios::binary);
-  const auto size = fs::file_size(path, code);
-  if (!in || code) return path + ": cannot open the file";
-  contents.resize(size);
-  in.read(reinterpret_cast<char*>(contents.data()), static_cast<std::streamsize>(size));
-  if (!in || in.gcount() != static_cast<std::streamsize>(size)) return path + ": cannot read the file";
-  return {};
-}
-
 // A host file read in blocks, lent to the producer a block at a time. The
 // blocks (and those of FileByteSink) are small enough to share the
 // second-level cache with the producer's table; a larger one pushes the
@@ -161,9 +149,10 @@ std::string WriteMembers(const std::vector<std::string>& files, const std::vecto
   FileByteSink sink(out);
   LzwProducer producer;
   for (size_t i = 0; i < files.size(); ++i) {
-    std::ifstream in(files[i], std::ios::binary);
     std::error_code code;
-    if (!fs::is_regular_file(files[i], code) || !in) return files[i] + ": cannot open the file";
+    if (!fs::is_regular_file(files[i], code)) return files[i] + ": not a file that can be read";
+    std::ifstream in(files[i], std::ios::binary);
+    if (!in) return files[i] + ": cannot open the file";
     FileByteSource source(in);
     WriteArchiveMember(producer, names[i], source, sink);
     inputBytes += source.Total();
@@ -215,8 +204,8 @@ int RunPack(const std::vector<std::string>& args) {
 // its stream, which `member` must decode. Returns the exit status.
 template <class MemberFn>
 int ForEachMember(const std::string& archivePath, MemberFn member) {
-  Bytes archive;
-  if (std::string error = ReadHostFile(archivePath, archive); !error.empty()) {
+  std::string archive;
+  if (std::string error = ReadWholeFile(archivePath, archive); !error.empty()) {
     std::cerr << "mkinst: " << error << "\n";
     return 1;
   }
@@ -224,16 +213,22 @@ int ForEachMember(const std::string& archivePath, MemberFn member) {
     std::cerr << "mkinst: out of memory\n";
     return 1;
   }
-  SpanByteSource source(archive);
+  SpanByteSource source({reinterpret_cast<const uint8_t*>(archive.data()), archive.size()});
   Text80 name;
   int status = 0;
-  while (status == 0 && ReadMemberName(source, name)) {
+  bool named = false;
+  while (status == 0 && (named = ReadMemberName(source, name))) {
     const int16_t decoded = member(name.view(), source);
     if (decoded != kLzwStreamComplete) {
       std::cerr << "mkinst: " << archivePath << ": the stream of " << name.view() << " is damaged (status "
                 << decoded << ")\n";
       status = 1;
     }
+  }
+  // The file ended inside a name: not an archive, or one cut short.
+  if (status == 0 && !named && !name.view().empty()) {
+    std::cerr << "mkinst: " << archivePath << ": ends inside a member's name (not an archive, or cut short)\n";
+    status = 1;
   }
   LzwRelease(HostRelease);
   return status;

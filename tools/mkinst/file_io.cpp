@@ -10,6 +10,9 @@ namespace mkinst {
 std::string ReadWholeFile(const std::string& path, std::string& contents) {
   std::error_code code;
   if (std::filesystem::is_directory(path, code)) return path + ": is a directory";
+  // A pipe or a device could keep the read waiting, or going, for ever.
+  if (std::filesystem::exists(path, code) && !std::filesystem::is_regular_file(path, code))
+    return path + ": not a file that can be read";
   std::ifstream in(path, std::ios::binary);
   if (!in) return path + ": cannot open the file";
   contents.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
