@@ -196,9 +196,14 @@ Status ReleaseBuffer(DosFile& file) {
   return status;
 }
 
-void CommitAllBuffers() {
-  for (size_t fd = 0; fd < gBuffers.size(); ++fd)
-    if (gBuffers[fd] && gBuffers[fd]->writing) Drain(static_cast<int>(fd), *gBuffers[fd]);
+Status CommitAllBuffers() {
+  Status first = kOk;
+  for (size_t fd = 0; fd < gBuffers.size(); ++fd) {
+    if (!gBuffers[fd] || !gBuffers[fd]->writing) continue;
+    const Status status = Drain(static_cast<int>(fd), *gBuffers[fd]);
+    if (first == kOk) first = status;
+  }
+  return first;
 }
 
 }  // namespace platform

@@ -33,6 +33,8 @@ Status CommitBuffer(DosFile& file);
 // Commits and forgets the buffer of `file` (before it is closed).
 Status ReleaseBuffer(DosFile& file);
 // Commits every open file (before a program runs).
-void CommitAllBuffers();
+// The first failure, if any (each file keeps its own for its next write,
+// commit and close).
+Status CommitAllBuffers();
 
 }  // namespace platform

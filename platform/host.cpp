@@ -42,6 +42,9 @@ void InstallSignalHandlers() {
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGHUP, &action, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
+  // A file-size limit is a failed write (101), as in the background thread,
+  // not the end of the program.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 constexpr std::string_view kUsage =
@@ -237,7 +240,10 @@ std::string PrepareHost(const std::vector<std::string>& args, std::string& actio
   // As DOS closes a program's files when it ends, what is held for files
   // still open is written; _Exit runs no exit handlers, so the pieces handed
   // to the background thread reach the disk first.
-  CommitAllBuffers();
+  if (const Status status = CommitAllBuffers(); status != kOk) {
+    gFinalMessage += "INSTALL: a file still open at the end could not be written out (DOS error " +
+                     std::to_string(status) + ").\n";
+  }
   AwaitAllIo();
   if (gBackend) gBackend->Restore();
   if (!gFinalMessage.empty()) std::fputs(gFinalMessage.c_str(), stderr);

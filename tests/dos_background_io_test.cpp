@@ -239,6 +239,24 @@ TEST_F(BackgroundIoTest, AFailedBackgroundWriteIsReportedByTheNextWriteCommitAnd
   }
 }
 
+// What the program's end writes for a file left open can fail too: the
+// program says so instead of ending as if the file were whole.
+TEST_F(BackgroundIoTest, AFailedWriteAtTheProgramsEndIsReported) {
+  fs::remove(HostPath("c/LEFTOPEN.BIN"));
+  EXPECT_EXIT(
+      {
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit size{};
+        size.rlim_cur = size.rlim_max = 1000;
+        if (setrlimit(RLIMIT_FSIZE, &size) != 0) std::_Exit(90);
+        DosFile file;
+        if (platform::DosCreate("C:\\LEFTOPEN.BIN", file) != 0) std::_Exit(91);
+        if (WriteBlocks(file, Pattern(4 * kBlock)).firstFailure != 0) std::_Exit(92);
+        platform::EndProcess(0);
+      },
+      ::testing::ExitedWithCode(0), "could not be written out \\(DOS error 101\\)");
+}
+
 // Whatever ends the program, the pieces handed to the writer reach the
 // disk; only the piece still being filled is not written. Several files at
 // once keep the writer busy at the moment the program ends.
