@@ -87,8 +87,6 @@ static_assert(TableMatchesOpcodes(), "opcode infos out of step with OpcodeTable"
 
 }  // namespace
 
-const std::array<OpcodeInfo, 52>& OpcodeInfos() { return kInfos; }
-
 const OpcodeInfo* FindOpcodeInfo(uint8_t value) {
   for (const OpcodeInfo& info : kInfos)
     if (info.value == value) return &info;

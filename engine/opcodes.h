@@ -108,7 +108,5 @@ struct OpcodeInfo {
   BlockRole role = BlockRole::None;
 };
 
-// One entry per value of OpcodeTable, in the same order.
-const std::array<OpcodeInfo, 52>& OpcodeInfos();
 // nullptr for a value that names no operation.
 const OpcodeInfo* FindOpcodeInfo(uint8_t value);

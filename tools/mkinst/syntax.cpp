@@ -79,8 +79,6 @@ static_assert(SyntaxMatchesOpcodes(), "syntax table out of step with OpcodeTable
 
 }  // namespace
 
-const std::array<Syntax, 52>& SyntaxTable() { return kSyntax; }
-
 const Syntax* FindSyntax(std::string_view mnemonic) {
   for (const Syntax& syntax : kSyntax)
     if (SameWord(mnemonic, syntax.mnemonic)) return &syntax;

@@ -1,6 +1,6 @@
 // The script language's word for every opcode, the names of its texts and
 // the values that may be left out. Parameter names, kinds and fetch order
-// come from the engine's OpcodeInfos(); this table only adds what a person
+// come from the engine's opcode descriptors; this table only adds what a person
 // writes.
 #pragma once
 
@@ -25,8 +25,6 @@ struct Syntax {
                                    kRequired, kRequired, kRequired, kRequired, kRequired};
 };
 
-// Every opcode of OpcodeTable, in its order.
-const std::array<Syntax, 52>& SyntaxTable();
 const Syntax* FindSyntax(std::string_view mnemonic);  // case-insensitive
 const Syntax& SyntaxOf(uint8_t opcode);               // opcode must be in OpcodeTable
 
