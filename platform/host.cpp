@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/dos_device.h"
 #include "platform/dos_host_buffer.h"
 #include "platform/dos_host_io.h"
 #include "platform/platform.h"
@@ -170,8 +171,7 @@ std::string ApplyOption(const std::string& name, const std::string& value, HostO
     size_t eq = value.find('=');
     std::string device = value.substr(0, eq);
     for (char& c : device) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (eq == std::string::npos || eq + 1 >= value.size() ||
-        (device != "LPT1" && device != "LPT2" && device != "LPT3" && device != "COM1" && device != "COM2"))
+    if (eq == std::string::npos || eq + 1 >= value.size() || DeviceNameOf(device) != device)
       return "--device " + value + ": wants NAME=PATH with NAME one of LPT1 LPT2 LPT3 COM1 COM2";
     o.devices[device] = std::filesystem::absolute(value.substr(eq + 1)).string();
   } else if (name == "--image") {
