@@ -62,9 +62,7 @@ void StartBehind(int fd, HostBuffer& buffer, HostIoJob::Kind kind, size_t count)
 size_t DropReadAhead(HostBuffer& buffer) {
   if (!buffer.ahead) return 0;
   buffer.ahead = false;
-  size_t got = AwaitIo(buffer.job) == kOk ? buffer.job.got : 0;
-  buffer.job.status = kOk;  // a read failure is no write failure
-  return got;
+  return AwaitIo(buffer.job) == kOk ? buffer.job.got : 0;
 }
 
 // The next piece of a file being read: the one read ahead, or one read now.
@@ -77,7 +75,6 @@ Status NextPiece(int fd, HostBuffer& buffer) {
     status = AwaitIo(buffer.job);
     got = buffer.job.got;
     if (status == kOk) std::swap(buffer.data, buffer.behind);
-    buffer.job.status = kOk;
   } else {
     status = ReadOnce(fd, buffer.data.get(), kHostPieceBytes, got);
   }
@@ -95,15 +92,21 @@ void Keep(HostBuffer& buffer, Status status) {
   if (buffer.failure == kOk) buffer.failure = status;
 }
 
+// What the background job's end means for the file: only a failed write is
+// its failure; a failed read-ahead is answered by the read that wanted it.
+Status WriteResult(const HostIoJob& job, Status status) {
+  return job.kind == HostIoJob::Kind::kWrite ? status : kOk;
+}
+
 // Waits for the piece being written behind, if any. The file's failure.
 Status AwaitBehind(HostBuffer& buffer) {
-  Keep(buffer, AwaitIo(buffer.job));
+  Keep(buffer, WriteResult(buffer.job, AwaitIo(buffer.job)));
   return buffer.failure;
 }
 
 // The piece being written behind, if it has finished; never waits.
 Status PeekBehind(HostBuffer& buffer) {
-  if (IoFinished(buffer.job)) Keep(buffer, buffer.job.status);
+  if (IoFinished(buffer.job)) Keep(buffer, WriteResult(buffer.job, buffer.job.status));
   return buffer.failure;
 }
 
