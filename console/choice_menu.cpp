@@ -19,11 +19,6 @@ constexpr uint8_t kLastFrameColour = 15;  // above: the highlight has no frame
 constexpr uint8_t kColumnLayout = 1;
 constexpr uint8_t kRowLayout = 0;
 
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kUp = 72;
-constexpr uint8_t kDown = 80;
-constexpr uint8_t kLeft = 75;
-constexpr uint8_t kRight = 77;
 
 struct MenuItem {
   Text80 Label;
@@ -158,14 +153,14 @@ class Menu {
     for (;;) {
       uint8_t key = platform::ReadKey();
       if (key == 0) key = platform::ReadKey();
-      if (key == kEnter) return;
+      if (key == platform::kKeyEnter) return;
       int previous = selected_;
       if (layout_.layout == kColumnLayout) {
-        if (key == kUp) --selected_;
-        if (key == kDown) ++selected_;
+        if (key == platform::kScanUp) --selected_;
+        if (key == platform::kScanDown) ++selected_;
       } else if (layout_.layout == kRowLayout) {
-        if (key == kRight) ++selected_;
-        if (key == kLeft) --selected_;
+        if (key == platform::kScanRight) ++selected_;
+        if (key == platform::kScanLeft) --selected_;
       }
       selected_ = std::clamp(selected_, 1, count_);
       if (selected_ != previous) {
@@ -178,7 +173,7 @@ class Menu {
   void Finish() {
     InterpreterState& s = Interp();
     const MenuItem& chosen = Item(selected_);
-    s.LastKey = kEnter;
+    s.LastKey = platform::kKeyEnter;
     Vars().ChoiceResult = chosen.Value;
     if (chosen.Target < 0) return;
     // Unlike a call, a choice is never refused: at depth 4 it replaces the

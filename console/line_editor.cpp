@@ -10,15 +10,6 @@ namespace {
 
 LineEditorBlock gBlock;
 
-constexpr uint8_t kExtended = 0;
-constexpr uint8_t kBackspace = 8;
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kEsc = 27;
-constexpr uint8_t kScanHome = 71;
-constexpr uint8_t kScanLeft = 75;
-constexpr uint8_t kScanRight = 77;
-constexpr uint8_t kScanIns = 82;
-constexpr uint8_t kScanDel = 83;
 
 bool Accepted(uint8_t ch) { return ch >= 32 && ch <= 126; }
 
@@ -39,12 +30,12 @@ class Session {
     do {
       platform::GotoXY(b_.EditX + static_cast<int>(position_) - 1, b_.EditY);
       key = platform::ReadKey();
-      if (key == kExtended) {
+      if (key == platform::kExtendedKey) {
         Extended(platform::ReadKey());
-      } else if (key != kEnter && key != kEsc) {
+      } else if (key != platform::kKeyEnter && key != platform::kKeyEsc) {
         Ordinary(key);
       }
-    } while (key != kEnter && key != kEsc);
+    } while (key != platform::kKeyEnter && key != platform::kKeyEsc);
     HideCursor();
     return key;
   }
@@ -65,21 +56,21 @@ class Session {
 
   void Extended(uint8_t scan) {
     switch (scan) {
-      case kScanLeft:
+      case platform::kScanLeft:
         if (position_ > 1) --position_;
         break;
-      case kScanRight:
+      case platform::kScanRight:
         if (position_ + 1 <= width_) ++position_;
         break;
-      case kScanHome: position_ = 1; break;
-      case kScanIns: insert_ = !insert_; break;
-      case kScanDel: DeleteAtCursor(); break;
+      case platform::kScanHome: position_ = 1; break;
+      case platform::kScanIns: insert_ = !insert_; break;
+      case platform::kScanDel: DeleteAtCursor(); break;
       default: break;  // no End key, nothing else
     }
   }
 
   void Ordinary(uint8_t key) {
-    if (key == kBackspace) {
+    if (key == platform::kKeyBackspace) {
       if (position_ > 1) {
         --position_;
         DeleteAtCursor();

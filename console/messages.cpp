@@ -179,8 +179,6 @@ constexpr std::array<DialogEntry, 21> kDialogs = {{
 constexpr DialogEntry kUnrecognised = {0, 63, kPromptQuit, false};
 
 constexpr int16_t kPrinterError = 160;
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kEsc = 27;
 
 // Where the dialog sits: columns 2..78 of rows 17..23 with its frame.
 constexpr int8_t kDialogX = 3;
@@ -221,11 +219,11 @@ void WriteAt(int column, int row, std::string_view text) {
 int16_t AwaitAnswer(int code, const DialogEntry& entry) {
   for (;;) {
     uint8_t key = platform::ReadKey();  // an extended key's two values come one at a time
-    if (code == kPrinterError) return key == kEsc ? AnswerQuit : AnswerRetry;
-    if (key == kEnter && entry.prompt == kPromptRetry) return AnswerRetry;
+    if (code == kPrinterError) return key == platform::kKeyEsc ? AnswerQuit : AnswerRetry;
+    if (key == platform::kKeyEnter && entry.prompt == kPromptRetry) return AnswerRetry;
     if ((key == 'Y' || key == 'y') && code == FileExists) return AnswerYes;
     if ((key == 'N' || key == 'n') && code == FileExists) return AnswerNo;
-    if (key == kEsc) return AnswerQuit;
+    if (key == platform::kKeyEsc) return AnswerQuit;
   }
 }
 

@@ -8,18 +8,18 @@
 namespace platform {
 namespace {
 
-constexpr uint8_t kEsc = 0x1B;
+constexpr uint8_t kEsc = kKeyEsc;
 
-constexpr DosKey kUp = ScanKey(72);
-constexpr DosKey kDown = ScanKey(80);
-constexpr DosKey kLeft = ScanKey(75);
-constexpr DosKey kRight = ScanKey(77);
-constexpr DosKey kHome = ScanKey(71);
-constexpr DosKey kEnd = ScanKey(79);
-constexpr DosKey kIns = ScanKey(82);
-constexpr DosKey kDel = ScanKey(83);
-constexpr DosKey kPgUp = ScanKey(73);
-constexpr DosKey kPgDn = ScanKey(81);
+constexpr DosKey kUp = ScanKey(kScanUp);
+constexpr DosKey kDown = ScanKey(kScanDown);
+constexpr DosKey kLeft = ScanKey(kScanLeft);
+constexpr DosKey kRight = ScanKey(kScanRight);
+constexpr DosKey kHome = ScanKey(kScanHome);
+constexpr DosKey kEnd = ScanKey(kScanEnd);
+constexpr DosKey kIns = ScanKey(kScanIns);
+constexpr DosKey kDel = ScanKey(kScanDel);
+constexpr DosKey kPgUp = ScanKey(kScanPgUp);
+constexpr DosKey kPgDn = ScanKey(kScanPgDn);
 constexpr DosKey kShiftTab = ScanKey(15);
 constexpr DosKey kF1 = ScanKey(59), kF2 = ScanKey(60), kF3 = ScanKey(61), kF4 = ScanKey(62),
                  kF5 = ScanKey(63), kF6 = ScanKey(64), kF7 = ScanKey(65), kF8 = ScanKey(66),

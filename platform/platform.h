@@ -54,6 +54,13 @@ void ClearScreen();
 // Waits for a key and returns one byte. A key without a character arrives
 // as 0, and its scan code is what the next call returns. Nothing is echoed.
 uint8_t ReadKey();
+// What ReadKey gives for the keys the program looks at.
+inline constexpr uint8_t kExtendedKey = 0;
+inline constexpr uint8_t kKeyBackspace = 8;
+inline constexpr uint8_t kKeyEnter = 13;
+inline constexpr uint8_t kKeyEsc = 27;
+inline constexpr uint8_t kScanHome = 71, kScanUp = 72, kScanPgUp = 73, kScanLeft = 75, kScanRight = 77,
+                         kScanEnd = 79, kScanDown = 80, kScanPgDn = 81, kScanIns = 82, kScanDel = 83;
 // Waits that many milliseconds (headless: only counted, see SleptMs).
 void Delay(uint16_t ms);
 // PC speaker: a frequency of 18 Hz or less gives no tone. On a terminal a
