@@ -78,14 +78,20 @@ void HideCursor() {
   platform::BiosSetCursorShape(static_cast<uint8_t>(start | 0x20), end);
 }
 
+void WriteLastCell(uint8_t character, uint8_t attribute) {
+  uint8_t mode = 0, page = 0;
+  platform::BiosGetVideoMode(mode, page);
+  platform::BiosSetCursorPosition(page, platform::kScreenRows - 1, platform::kScreenColumns - 1);
+  platform::BiosWriteCell(page, character, attribute, 1);
+}
+
 void PaintLastCell(uint8_t character, int sourceColumn, int sourceRow) {
   uint8_t mode = 0, page = 0, shownChar = 0, shownAttr = 0;
   platform::BiosGetVideoMode(mode, page);
   platform::BiosSetCursorPosition(page, static_cast<uint8_t>(sourceRow - 1),
                                   static_cast<uint8_t>(sourceColumn - 1));
   platform::BiosReadCell(page, shownChar, shownAttr);
-  platform::BiosSetCursorPosition(page, 24, 79);
-  platform::BiosWriteCell(page, character, shownAttr, 1);
+  WriteLastCell(character, shownAttr);
 }
 
 void PaintDesktop() {

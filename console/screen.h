@@ -55,3 +55,5 @@ int8_t CentreOffset(int width, std::string_view s);
 // the screen does not scroll, with the attribute that the screen shows at
 // (sourceColumn, sourceRow), 1-based. Leaves the cursor on that last cell.
 void PaintLastCell(uint8_t character, int sourceColumn, int sourceRow);
+// The same with the attribute given.
+void WriteLastCell(uint8_t character, uint8_t attribute);

@@ -68,12 +68,7 @@ void PutClipped(int column, int row, std::string_view text) {
     platform::GotoXY(column, row);
     platform::WriteText(text);
   }
-  if (lastCell) {
-    uint8_t mode = 0, page = 0;
-    platform::BiosGetVideoMode(mode, page);
-    platform::BiosSetCursorPosition(page, platform::kScreenRows - 1, platform::kScreenColumns - 1);
-    platform::BiosWriteCell(page, static_cast<uint8_t>(last), platform::TextAttr(), 1);
-  }
+  if (lastCell) WriteLastCell(static_cast<uint8_t>(last), platform::TextAttr());
 }
 
 void SaveRegion(WindowRecord& w, const CellRect& r) {
