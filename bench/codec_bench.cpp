@@ -12,6 +12,8 @@
 #include "codec/lzw_producer.h"
 #include "tests/support/sample_inputs.h"
 
+using namespace codec;
+
 namespace {
 
 using sample_inputs::Bytes;
@@ -25,7 +27,7 @@ const Bytes& Input(int kind) {
 
 const Bytes& Stream(int kind) {
   static Bytes streams[3];
-  if (streams[kind].empty()) LzwProducer().Encode(SpanByteSource(Input(kind)), VectorByteSink(streams[kind]));
+  if (streams[kind].empty()) codec::LzwProducer().Encode(codec::SpanByteSource(Input(kind)), codec::VectorByteSink(streams[kind]));
   return streams[kind];
 }
 
@@ -85,15 +87,15 @@ void BM_Decode(benchmark::State& state) {
   const int kind = static_cast<int>(state.range(0));
   const Bytes& stream = Stream(kind);
   Bytes output(Input(kind).size());
-  LzwInit(14, Allocate);
+  codec::LzwInit(14, Allocate);
   for (auto _ : state) {
-    SpanByteSource source(stream);
+    codec::SpanByteSource source(stream);
     BlockSink sink(output.data());
-    benchmark::DoNotOptimize(LzwDecode(source, sink));
+    benchmark::DoNotOptimize(codec::LzwDecode(source, sink));
     sink.Finish();
     benchmark::ClobberMemory();
   }
-  LzwRelease(Release);
+  codec::LzwRelease(Release);
   if (output != Input(kind)) state.SkipWithError("decoded bytes differ");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * output.size()));
   state.SetLabel(KindName(kind));
@@ -107,15 +109,15 @@ void BM_DecodeByteCalls(benchmark::State& state) {
   const int kind = static_cast<int>(state.range(0));
   Bytes output(Input(kind).size());
   gStream = &Stream(kind);
-  LzwInit(14, Allocate);
+  codec::LzwInit(14, Allocate);
   for (auto _ : state) {
     gPosition = 0;
     gOut = output.data();
-    benchmark::DoNotOptimize(LzwDecode(
+    benchmark::DoNotOptimize(codec::LzwDecode(
         +[] { return static_cast<int16_t>(gPosition < gStream->size() ? (*gStream)[gPosition++] : -1); },
         +[](uint8_t b) { *gOut++ = b; }));
   }
-  LzwRelease(Release);
+  codec::LzwRelease(Release);
   if (output != Input(kind)) state.SkipWithError("decoded bytes differ");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * output.size()));
   state.SetLabel(KindName(kind));
@@ -124,12 +126,12 @@ void BM_DecodeByteCalls(benchmark::State& state) {
 void BM_Encode(benchmark::State& state) {
   const int kind = static_cast<int>(state.range(0));
   const Bytes& input = Input(kind);
-  LzwProducer producer;
+  codec::LzwProducer producer;
   Bytes stream;
   stream.reserve(input.size() * 2);
   for (auto _ : state) {
     stream.clear();
-    producer.Encode(SpanByteSource(input), VectorByteSink(stream));
+    producer.Encode(codec::SpanByteSource(input), codec::VectorByteSink(stream));
     benchmark::DoNotOptimize(stream.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));

@@ -12,6 +12,9 @@
 #include "codec/lzw_codec.h"
 #include "platform/platform.h"
 
+using namespace base;
+using namespace codec;
+
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr, "usage: lzw_extract ARCHIVE DIR\n");
@@ -24,29 +27,29 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lzw_extract: %s\n", error.c_str());
     return 2;
   }
-  if (platform::Status status = OpenArchive("C:\\" + archive.filename().string()); status != 0) {
+  if (platform::Status status = codec::OpenArchive("C:\\" + archive.filename().string()); status != 0) {
     std::fprintf(stderr, "lzw_extract: cannot open %s (DOS error %d)\n", argv[1], status);
     return 1;
   }
-  LzwInit(14, HeapGetBlock);
-  Text80 name;
+  codec::LzwInit(14, codec::HeapGetBlock);
+  base::Text80 name;
   int exitStatus = 0;
-  while (ReadMemberName(ReadArchiveByte, name)) {
-    StreamIO().DiscardOutput = false;
-    if (platform::Status status = OpenOutputFile(false, "D:\\" + MemberFileName(name).str()); status != 0) {
+  while (codec::ReadMemberName(codec::ReadArchiveByte, name)) {
+    codec::StreamIO().DiscardOutput = false;
+    if (platform::Status status = codec::OpenOutputFile(false, "D:\\" + codec::MemberFileName(name).str()); status != 0) {
       std::fprintf(stderr, "lzw_extract: cannot create %s (DOS error %d)\n", name.str().c_str(), status);
       exitStatus = 1;
-      StreamIO().DiscardOutput = true;
+      codec::StreamIO().DiscardOutput = true;
     }
-    const int16_t decoded = LzwDecode(ReadArchiveByte, WriteOutputByte);
-    CloseOutputFile();
-    if (decoded != kLzwStreamComplete) {
+    const int16_t decoded = codec::LzwDecode(codec::ReadArchiveByte, codec::WriteOutputByte);
+    codec::CloseOutputFile();
+    if (decoded != codec::kLzwStreamComplete) {
       std::fprintf(stderr, "lzw_extract: %s: damaged stream (status %d)\n", name.str().c_str(), decoded);
       exitStatus = 1;
       break;
     }
   }
-  CloseArchive();
-  LzwRelease(HeapFreeBlock);
+  codec::CloseArchive();
+  codec::LzwRelease(codec::HeapFreeBlock);
   return exitStatus;
 }

@@ -12,16 +12,16 @@
 
 #include "codec/byte_io.h"
 #include "codec/lzw_producer.h"
-#include "engine/counted_string.h"
+#include "base/counted_string.h"
 
-using Text12 = CountedString<12>;
+namespace codec {
 
 // Reads the name in front of the next member: the run of non-zero bytes up
 // to the next 00, after passing over one or two zero bytes. Only the first
 // 80 bytes of a name are kept. False when the archive ends first (a name
 // cut off by the end is dropped).
 template <ByteSource Source>
-bool ReadMemberName(Source&& readByte, Text80& name) {
+bool ReadMemberName(Source&& readByte, base::Text80& name) {
   name.Clear();
   int c = readByte();
   if (c == 0) c = readByte();
@@ -38,7 +38,7 @@ bool ReadMemberName(Source&& readByte, Text80& name) {
 // characters, the extension from that "." cut to 4 characters. Empty when
 // nothing names a file (no base name), so that a member never lands
 // outside its destination directory.
-Text12 MemberFileName(std::string_view storedName);
+base::Text12 MemberFileName(std::string_view storedName);
 
 // Writes one member: the name, its terminator and the stream of everything
 // `readByte` gives.
@@ -48,3 +48,5 @@ void WriteArchiveMember(LzwProducer& producer, std::string_view name, Source&& r
   writeByte(uint8_t{0});
   producer.Encode(readByte, writeByte);
 }
+
+}  // namespace codec

@@ -21,6 +21,8 @@
 #include <span>
 #include <vector>
 
+namespace codec {
+
 struct ByteWindow {
   const uint8_t* bytes = nullptr;
   size_t count = 0;
@@ -114,3 +116,5 @@ class CountingByteSink {
  private:
   uint64_t count_ = 0;
 };
+
+}  // namespace codec

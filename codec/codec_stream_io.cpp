@@ -1,5 +1,7 @@
 #include "codec/codec_stream_io.h"
 
+namespace codec {
+
 using codec_io_detail::gStreamIO;
 
 namespace codec_io_detail {
@@ -72,3 +74,5 @@ int16_t HeapFreeBlock(void* block, uint16_t sizeBytes) {
   platform::HeapFreeMem(block, sizeBytes);
   return 0;
 }
+
+}  // namespace codec

@@ -16,21 +16,23 @@
 #include <string_view>
 
 #include "codec/byte_io.h"
-#include "engine/counted_string.h"
+#include "base/counted_string.h"
 #include "platform/platform.h"
+
+namespace codec {
 
 constexpr size_t kStreamBlockBytes = 2048;
 // OpenOutputFile's answer when the file is there and may not be replaced.
 constexpr platform::Status kFileExists = 226;
 
 struct CodecStreamIOState {
-  Text80 ArchiveName;
+  base::Text80 ArchiveName;
   platform::DosFile ArchiveFile;
   std::array<uint8_t, kStreamBlockBytes> InputBuffer{};
   int16_t InputPosition = 0;
   int16_t InputCount = 0;
 
-  Text80 OutputName;
+  base::Text80 OutputName;
   platform::DosFile OutputFile;
   std::array<uint8_t, kStreamBlockBytes> OutputBuffer{};
   int16_t OutputCount = 0;
@@ -108,3 +110,5 @@ struct OutputByteSink {
 
 inline constexpr ArchiveByteSource ReadArchiveByte{};
 inline constexpr OutputByteSink WriteOutputByte{};
+
+}  // namespace codec

@@ -9,6 +9,8 @@
 #include "codec/byte_io.h"
 #include "codec/lzw_state.h"
 
+namespace codec {
+
 namespace lzw_detail {
 
 inline uint64_t LoadBigEndian64(const uint8_t* bytes) {
@@ -182,3 +184,5 @@ class CodeReader {
 };
 
 }  // namespace lzw_detail
+
+}  // namespace codec

@@ -1,5 +1,7 @@
 #include "codec/lzw_codec.h"
 
+namespace codec {
+
 using lzw_detail::gLzw;
 
 namespace {
@@ -64,3 +66,5 @@ int16_t LzwDecode(int16_t (*readByte)(), void (*writeByte)(uint8_t)) {
   if (!gLzw.Initialised) return kLzwNotInitialised;
   return lzw_detail::DecodeStream(readByte, writeByte);
 }
+
+}  // namespace codec

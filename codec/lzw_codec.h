@@ -12,6 +12,8 @@
 
 #include "codec/byte_io.h"
 
+namespace codec {
+
 // Codes of the stream format.
 constexpr uint16_t kEndCode = 256;
 constexpr uint16_t kWidenCode = 257;
@@ -64,5 +66,7 @@ int16_t LzwDecode(Source&& readByte, Sink&& writeByte);
 
 // The plain-function form.
 int16_t LzwDecode(int16_t (*readByte)(), void (*writeByte)(uint8_t));
+
+}  // namespace codec
 
 #include "codec/lzw_decoder.h"

@@ -23,6 +23,8 @@
 #include "codec/lzw_codec.h"
 #include "codec/lzw_state.h"
 
+namespace codec {
+
 namespace lzw_detail {
 
 // EndCode's entry ends every chain: no bytes, linked to itself.
@@ -319,3 +321,5 @@ int16_t LzwDecode(Source&& readByte, Sink&& writeByte) {
   if (!lzw_detail::gLzw.Initialised) return kLzwNotInitialised;
   return lzw_detail::DecodeStream(readByte, writeByte);
 }
+
+}  // namespace codec

@@ -25,6 +25,8 @@
 #include "codec/byte_io.h"
 #include "codec/lzw_codec.h"
 
+namespace codec {
+
 class LzwProducer {
  public:
   // maxBits 12, 13 or 14; other values are taken as 14.
@@ -72,5 +74,7 @@ class LzwProducer {
   std::unique_ptr<uint8_t[]> chunk_;  // input gathered from a plain source
   std::unique_ptr<uint8_t[]> out_;  // kOutBytes, and room for the 8-byte stores past them
 };
+
+}  // namespace codec
 
 #include "codec/lzw_producer_impl.h"

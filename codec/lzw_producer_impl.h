@@ -7,6 +7,8 @@
 #include <cstring>
 #include <type_traits>
 
+namespace codec {
+
 inline uint32_t LzwProducer::Find(const uint64_t* used, const uint64_t* slots, uint32_t slot, uint32_t key) {
   while (used[slot >> 6] >> (slot & 63) & 1) {
     if (static_cast<uint32_t>(slots[slot]) == key) [[likely]]
@@ -149,3 +151,5 @@ void LzwProducer::Encode(Source&& readByte, Sink&& writeByte) {
   put(0, width);
   lzw_detail::WriteString(writeByte, out, static_cast<uint32_t>(o - out));
 }
+
+}  // namespace codec

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace codec {
+
 namespace lzw_detail {
 
 // The decode stack is filled from its top downward in two-byte chunks, two
@@ -38,3 +40,5 @@ struct LzwState {
 inline LzwState gLzw;
 
 }  // namespace lzw_detail
+
+}  // namespace codec

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "console/screen.h"
-#include "engine/script.h"
 #include "platform/platform.h"
+
+namespace console {
 
 namespace {
 
 LineEditorBlock gBlock;
-
 
 bool Accepted(uint8_t ch) { return ch >= 32 && ch <= 126; }
 
@@ -104,8 +104,6 @@ LineEditorBlock& LineEditor() { return gBlock; }
 
 void ResetLineEditor() { gBlock = LineEditorBlock{}; }
 
-uint8_t EditLine() {
-  uint8_t key = Session(gBlock).Run();
-  Interp().LastKey = key;
-  return key;
-}
+uint8_t EditLine() { return Session(gBlock).Run(); }
+
+}  // namespace console

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
-#include "engine/counted_string.h"
+#include "base/counted_string.h"
+
+namespace console {
 
 struct LineEditorBlock {
   int8_t EditX = 10;      // column of the field's first cell
@@ -13,7 +15,7 @@ struct LineEditorBlock {
   int8_t EditWidth = 5;   // cells of the field, 1..80
   uint8_t EditFg = 7;
   uint8_t EditBg = 0;
-  Text80 EditText;        // initial text in, edited text out
+  base::Text80 EditText;        // initial text in, edited text out
 };
 
 LineEditorBlock& LineEditor();
@@ -21,7 +23,9 @@ LineEditorBlock& LineEditor();
 void ResetLineEditor();
 
 // Edits EditText in its field until ENTER or ESC and returns that key (13 or
-// 27), which it also stores in LastKey. The text comes back padded with
+// 27). The text comes back padded with
 // blanks to at least the field width, on ESC as well. The cursor is shown
 // only while the editor runs.
 uint8_t EditLine();
+
+}  // namespace console

@@ -5,12 +5,15 @@
 
 #include "console/screen.h"
 #include "console/window.h"
-#include "engine/script.h"
 #include "platform/platform.h"
+
+namespace console {
 
 namespace {
 
 constexpr size_t kEntryChars = 70;
+// Reported with a range fault of the table or the dialog.
+constexpr uint16_t kMessageSite = 9;
 constexpr char kFill = '\xFE';
 
 // The texts as a person reads them; stored below as the table keeps them.
@@ -154,31 +157,29 @@ struct DialogEntry {
 };
 
 constexpr std::array<DialogEntry, 21> kDialogs = {{
-    {2, 11, kPromptRetry, true},
-    {3, 15, kPromptQuit, false},
-    {4, 23, kPromptQuit, false},
-    {5, 19, kPromptQuit, false},
-    {15, 19, kPromptQuit, false},
-    {101, 27, kPromptQuit, false},
-    {103, 35, kPromptRetry, false},
-    {150, 31, kPromptRetry, false},
-    {152, 35, kPromptRetry, false},
-    {154, 39, kPromptRetry, false},
-    {156, 39, kPromptRetry, false},
-    {157, 39, kPromptRetry, false},
-    {158, 39, kPromptRetry, false},
-    {160, 75, kPromptAnyKey, false},
-    {ProgramNotFound, 43, kPromptRetry, true},
-    {NotEnoughSpace, 47, kPromptQuit, false},
-    {WrongDiskLabel, 51, kPromptRetry, true},
-    {CompressedFileError, 55, kPromptQuit, false},
-    {OutOfMemory, 59, kPromptQuit, false},
-    {WrongDosVersion, 67, kPromptQuit, false},
-    {FileExists, 71, kPromptYesNo, true},
+    {platform::kFileNotFound, 11, kPromptRetry, true},
+    {platform::kPathNotFound, 15, kPromptQuit, false},
+    {platform::kTooManyOpenFiles, 23, kPromptQuit, false},
+    {platform::kAccessDenied, 19, kPromptQuit, false},
+    {platform::kInvalidDrive, 19, kPromptQuit, false},
+    {platform::kDiskWriteError, 27, kPromptQuit, false},
+    {platform::kFileNotOpen, 35, kPromptRetry, false},
+    {platform::kWriteProtected, 31, kPromptRetry, false},
+    {platform::kDriveNotReady, 35, kPromptRetry, false},
+    {platform::kDataError, 39, kPromptRetry, false},
+    {platform::kSeekError, 39, kPromptRetry, false},
+    {platform::kUnknownMedia, 39, kPromptRetry, false},
+    {platform::kSectorNotFound, 39, kPromptRetry, false},
+    {platform::kWriteFault, 75, kPromptAnyKey, false},
+    {base::ProgramNotFound, 43, kPromptRetry, true},
+    {base::NotEnoughSpace, 47, kPromptQuit, false},
+    {base::WrongDiskLabel, 51, kPromptRetry, true},
+    {base::CompressedFileError, 55, kPromptQuit, false},
+    {base::OutOfMemory, 59, kPromptQuit, false},
+    {base::WrongDosVersion, 67, kPromptQuit, false},
+    {base::FileExists, 71, kPromptYesNo, true},
 }};
 constexpr DialogEntry kUnrecognised = {0, 63, kPromptQuit, false};
-
-constexpr int16_t kPrinterError = 160;
 
 // Where the dialog sits: columns 2..78 of rows 17..23 with its frame.
 constexpr int8_t kDialogX = 3;
@@ -219,25 +220,25 @@ void WriteAt(int column, int row, std::string_view text) {
 int16_t AwaitAnswer(int code, const DialogEntry& entry) {
   for (;;) {
     uint8_t key = platform::ReadKey();  // an extended key's two values come one at a time
-    if (code == kPrinterError) return key == platform::kKeyEsc ? AnswerQuit : AnswerRetry;
+    if (code == platform::kWriteFault) return key == platform::kKeyEsc ? AnswerQuit : AnswerRetry;
     if (key == platform::kKeyEnter && entry.prompt == kPromptRetry) return AnswerRetry;
-    if ((key == 'Y' || key == 'y') && code == FileExists) return AnswerYes;
-    if ((key == 'N' || key == 'n') && code == FileExists) return AnswerNo;
+    if ((key == 'Y' || key == 'y') && code == base::FileExists) return AnswerYes;
+    if ((key == 'N' || key == 'n') && code == base::FileExists) return AnswerNo;
     if (key == platform::kKeyEsc) return AnswerQuit;
   }
 }
 
 }  // namespace
 
-Text80 GetMessage(int n) {
-  if (n < 0 || n >= kMessageCount) RangeFault(FaultSite::Message);
+base::Text80 GetMessage(int n) {
+  if (n < 0 || n >= kMessageCount) platform::RangeError(kMessageSite);
   const StoredEntry& entry = MessageTable[static_cast<size_t>(n)];
   std::string_view chars(entry.chars.data(), entry.length);
-  return Text80(chars.substr(0, chars.find(kFill)));
+  return base::Text80(chars.substr(0, chars.find(kFill)));
 }
 
-int16_t MessageDialog(int code, std::string_view subject) {
-  if (code < 0 || code > 255) RangeFault(FaultSite::Message);
+int16_t MessageDialog(int code, std::string_view subject, int32_t requiredBytes) {
+  if (code < 0 || code > 255) platform::RangeError(kMessageSite);
   if (code == 0) return 0;
   const DialogEntry& entry = DialogFor(code);
 
@@ -258,13 +259,15 @@ int16_t MessageDialog(int code, std::string_view subject) {
   SetColours(colour::Black, colour::LightGrey);
   WriteAt(kDialogX + kDialogWidth - 4, kDialogY + kDialogHeight - 1, std::to_string(code));
   for (int line = 1; line <= 3; ++line) WriteAt(kDialogX + 3, kDialogY + line, GetMessage(entry.title + line));
-  if (code == NotEnoughSpace) {
+  if (code == base::NotEnoughSpace) {
     // "the number of bytes shown in the upper right", on the top frame row
     SetColours(colour::White, colour::Red);
-    WriteAt(kDialogX + 65, kDialogY - 1, std::to_string(Interp().RequiredBytes));
+    WriteAt(kDialogX + 65, kDialogY - 1, std::to_string(requiredBytes));
   }
 
   int16_t answer = AwaitAnswer(code, entry);
   CloseWindow(dialog);
   return answer;
 }
+
+}  // namespace console

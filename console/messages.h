@@ -5,16 +5,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/counted_string.h"
+#include "base/counted_string.h"
+#include "base/status_codes.h"
 
-// The program's own dialog codes, beside the DOS and I/O statuses.
-inline constexpr int16_t ProgramNotFound = 220;
-inline constexpr int16_t NotEnoughSpace = 221;
-inline constexpr int16_t WrongDiskLabel = 222;
-inline constexpr int16_t CompressedFileError = 223;
-inline constexpr int16_t OutOfMemory = 224;
-inline constexpr int16_t WrongDosVersion = 225;
-inline constexpr int16_t FileExists = 226;
+namespace console {
 
 // The dialog's answers; 0 when the code was 0 and nothing was shown.
 inline constexpr int16_t AnswerRetry = 227;
@@ -25,12 +19,15 @@ inline constexpr int16_t AnswerNo = 230;
 inline constexpr int kMessageCount = 79;
 
 // The text of entry n (0..78): its characters up to the first FEh. Any other
-// n is a range fault.
-Text80 GetMessage(int n);
+// n is a range fault (run-time error 201).
+base::Text80 GetMessage(int n);
 
 // Shows the dialog for `code` (0..255; anything else is a range fault) with
 // `subject` (its first 70 characters, in the title for the codes that name a
 // file, program or disk label), waits for an accepted key and returns the
 // answer. The screen beneath is restored. Code 0 returns 0 at once and
-// draws nothing, so callers may pass any status unchecked.
-int16_t MessageDialog(int code, std::string_view subject);
+// draws nothing, so callers may pass any status unchecked. The
+// not-enough-space dialog (221) shows `requiredBytes` in its upper right.
+int16_t MessageDialog(int code, std::string_view subject, int32_t requiredBytes = 0);
+
+}  // namespace console

@@ -1,22 +1,24 @@
 #include "console/screen.h"
 
-#include "engine/image.h"
-#include "engine/script.h"
+#include "base/ascii.h"
 #include "platform/platform.h"
+
+namespace console {
 
 namespace {
 
 ScreenState gScreen;
 
-Text80 Repeat(char ch, size_t count) { return Text80(std::string(count, ch)); }
+base::Text80 Repeat(char ch, size_t count) { return base::Text80(std::string(count, ch)); }
 
 // The header-display word: the single byte F8h.
 constexpr std::string_view kHeaderDisplayWord = "\xF8";
+constexpr uint8_t kMonochromeMode = 7;
 
 }  // namespace
 
-const Text80 BlankLine = Repeat(' ', 80);
-const Text80 BlockLine = Repeat('\xDB', 76);
+const base::Text80 BlankLine = Repeat(' ', 80);
+const base::Text80 BlockLine = Repeat('\xDB', 76);
 
 ScreenState& Screen() { return gScreen; }
 
@@ -40,30 +42,23 @@ void SetColours(int fg, int bg) {
   platform::SetTextAttr(attribute);
 }
 
-void SetUpDisplay() {
+DisplayRequest SetUpDisplay() {
   gScreen.ColourDisplay = true;
   gScreen.VideoSegment = platform::kColourSegment;
-  if (platform::BiosVideoModeByte() == 7) {
+  if (platform::BiosVideoModeByte() == kMonochromeMode) {
     gScreen.ColourDisplay = false;
     gScreen.VideoSegment = platform::kMonoSegment;
   }
-  if (platform::ParamCount() == 0) return;
+  if (platform::ParamCount() == 0) return DisplayRequest::Screens;
   std::string first = platform::ParamStr(1);
-  if (first == kHeaderDisplayWord) {
-    platform::WriteLine();
-    SetColours(colour::White, colour::Blue);
-    platform::WriteText(image::DecodeHeader(Image()));
-    SetColours(colour::LightGrey, colour::Black);
-    platform::WriteLine();
-    ShowCursor();
-    platform::EndProcess(0);
-  }
-  std::string upper = UpperCase(first);
+  if (first == kHeaderDisplayWord) return DisplayRequest::HeaderDisplay;
+  std::string upper = base::UpperCase(first);
   if (upper == "BW") {
     gScreen.ColourDisplay = false;
     gScreen.VideoSegment = platform::kMonoSegment;
   }
   if (upper == "ONECOLOR") gScreen.ColourDisplay = false;
+  return DisplayRequest::Screens;
 }
 
 void ShowCursor() {
@@ -112,13 +107,8 @@ void PaintDesktop() {
   PaintLastCell(first, 80, 24);
 }
 
-std::string UpperCase(std::string_view s) {
-  std::string out(s.substr(0, 255));
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
 int8_t CentreOffset(int width, std::string_view s) {
   return static_cast<int8_t>((width - static_cast<int>(s.size())) / 2);
 }
+
+}  // namespace console

@@ -8,6 +8,8 @@
 #include "console/screen.h"
 #include "platform/platform.h"
 
+namespace console {
+
 namespace {
 
 constexpr int kRowBytes = platform::kScreenColumns * 2;
@@ -151,3 +153,5 @@ void CloseWindow(WindowRecord& window) {
   window.SavedRegion = nullptr;
   window.SavedBytes = 0;
 }
+
+}  // namespace console

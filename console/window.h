@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
-#include "engine/counted_string.h"
+#include "base/counted_string.h"
+
+namespace console {
 
 struct WindowRecord {
   int8_t X = 22;
@@ -15,8 +17,8 @@ struct WindowRecord {
   uint8_t FrameColour = 0;
   bool Framed = false;
   bool Shadow = true;
-  Text80 Title;
-  Text80 Footer;
+  base::Text80 Title;
+  base::Text80 Footer;
   // The covered cells, character then attribute, row by row; taken from the
   // program heap by OpenWindow and given back by CloseWindow.
   uint8_t* SavedRegion = nullptr;
@@ -29,3 +31,5 @@ void InitWindow(WindowRecord& window);
 void OpenWindow(WindowRecord& window);
 // Puts the saved cells back and releases them; nothing without a saved region.
 void CloseWindow(WindowRecord& window);
+
+}  // namespace console

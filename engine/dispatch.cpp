@@ -5,6 +5,8 @@
 #include "engine/handlers.h"
 #include "engine/opcodes.h"
 
+namespace engine {
+
 namespace {
 
 struct HandlerEntry {
@@ -61,3 +63,5 @@ static_assert(AllHandledAreOpcodes());
 }  // namespace
 
 OpcodeHandler HandlerFor(uint8_t opcode) { return kTable[opcode]; }
+
+}  // namespace engine

@@ -4,6 +4,8 @@
 #include "engine/script.h"
 #include "platform/platform.h"
 
+namespace engine {
+
 namespace {
 
 // A jump stores target - 4: the loop's step of 4 follows every instruction.
@@ -17,7 +19,7 @@ void OpEnd() { Interp().EndRequested = true; }
 
 void OpCall() {
   InterpreterState& s = Interp();
-  if (s.CallDepth + 1 > 4) return;  // a fifth level is refused, nothing fetched
+  if (s.CallDepth + 1 > kMaxCallDepth) return;  // a fifth level is refused, nothing fetched
   ++s.CallDepth;
   s.CallStack[static_cast<size_t>(s.CallDepth)] = s.InstructionPointer;
   uint8_t high = NextParam();
@@ -54,11 +56,13 @@ void OpBeep() {
 }
 
 void OpColdRestart() {
-  CloseActivityLog();
+  actions::CloseActivityLog();
   platform::BiosRestart(0x1200);
 }
 
 void OpWarmRestart() {
-  CloseActivityLog();
+  actions::CloseActivityLog();
   platform::BiosRestart(0x1234);
 }
+
+}  // namespace engine

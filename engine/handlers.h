@@ -1,6 +1,11 @@
 // The opcode handlers the dispatch table names, one group per owning file.
 #pragma once
 
+// engine/menu_block.cpp: the 104 block processor, ChoiceMenu.
+#include "engine/menu_block.h"
+
+namespace engine {
+
 // engine/flow_ops.cpp: end, call, return, branch on key, pause, beep, restarts.
 void OpEnd();
 void OpCall();
@@ -30,10 +35,9 @@ void OpSetUserVar1();
 void OpSetUserVar2();
 void OpSetUserVar3();
 
-// actions/checks.cpp: required space, free-space check, DOS version.
+// engine/check_ops.cpp: required space, free-space check, DOS version.
 void OpRequiredSpace();
 void OpCheckSpace();
 void OpDosVersion();
 
-// console/choice_menu.cpp: the 104 block processor, ChoiceMenu.
-#include "console/choice_menu.h"
+}  // namespace engine

@@ -9,6 +9,8 @@
 #include "engine/script.h"
 #include "platform/platform.h"
 
+namespace engine {
+
 namespace {
 
 // The banner texts are stored with every character offset by an amount of
@@ -38,27 +40,27 @@ void WriteStored(const StoredText<N>& stored) {
 
 // The three-line banner and its key wait.
 void ShowBanner() {
-  using namespace colour;
+  using namespace console::colour;
   platform::WriteLine();
-  SetColours(Black, LightGrey);
+  console::SetColours(console::colour::Black, console::colour::LightGrey);
   platform::WriteText(" ");
   WriteStored(kBanner1);
-  SetColours(LightGrey, Black);
+  console::SetColours(console::colour::LightGrey, console::colour::Black);
   platform::WriteText("   ");
   platform::WriteLine();
 
-  SetColours(Black, LightGrey);
+  console::SetColours(console::colour::Black, console::colour::LightGrey);
   platform::WriteText(" ");
   WriteStored(kBanner2);
   platform::WriteText(" ");
-  SetColours(LightGrey, Black);
+  console::SetColours(console::colour::LightGrey, console::colour::Black);
   platform::WriteLine();
 
-  SetColours(Black, LightGrey);
+  console::SetColours(console::colour::Black, console::colour::LightGrey);
   platform::WriteText("  ");
   WriteStored(kBanner3);
   platform::WriteText(" ");
-  SetColours(LightGrey, Black);
+  console::SetColours(console::colour::LightGrey, console::colour::Black);
   platform::WriteLine();
 
   platform::ReadKey();  // any key; LastKey stays as it is
@@ -77,5 +79,7 @@ void RunScript() {
     if (OpcodeHandler handler = HandlerFor(in.opcode)) handler();
     s.InstructionPointer = static_cast<int16_t>(s.InstructionPointer + 4);
   }
-  CloseActivityLog();
+  actions::CloseActivityLog();
 }
+
+}  // namespace engine

@@ -2,4 +2,8 @@
 // instruction or the end of the table, then the log is closed.
 #pragma once
 
+namespace engine {
+
 void RunScript();
+
+}  // namespace engine

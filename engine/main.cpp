@@ -1,9 +1,9 @@
+// INSTALL's entry point: the engine with the image it carries.
+#include "engine/embedded_image.h"
 #include "engine/script.h"
 #include "engine/startup.h"
 
-extern const image::Bytes kEmbeddedImage;
-
 int main(int argc, char** argv) {
-  SetEmbeddedImage(kEmbeddedImage);
-  ProgramMain(argc, argv);
+  engine::SetEmbeddedImage(engine::EmbeddedImage());
+  engine::ProgramMain(argc, argv);
 }

@@ -1,18 +1,20 @@
 #include "engine/opcodes.h"
 
+namespace engine {
+
 namespace {
 
 using K = ParamKind;
 
-constexpr OpcodeInfo Info(uint8_t value, std::string_view name, std::initializer_list<ParamSpec> params,
+constexpr OpcodeInfo Info(uint8_t value, std::string_view name, std::initializer_list<ParamField> params,
                           uint8_t texts, uint8_t block = 0, BlockRole role = BlockRole::None) {
   OpcodeInfo info{value, name, {}, 0, texts, block, role};
-  for (const ParamSpec& p : params) info.params[info.paramCount++] = p;
+  for (const ParamField& p : params) info.params[info.paramCount++] = p;
   return info;
 }
 
-constexpr ParamSpec kFg{K::Colour, "fg"};
-constexpr ParamSpec kBg{K::Colour, "bg"};
+constexpr ParamField kFg{K::Colour, "fg"};
+constexpr ParamField kBg{K::Colour, "bg"};
 
 constexpr std::array<OpcodeInfo, 52> kInfos = {{
     Info(op::Desktop, "desktop", {kFg, kBg}, 1),
@@ -92,3 +94,5 @@ const OpcodeInfo* FindOpcodeInfo(uint8_t value) {
     if (info.value == value) return &info;
   return nullptr;
 }
+
+}  // namespace engine

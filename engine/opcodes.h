@@ -9,6 +9,8 @@
 #include <optional>
 #include <string_view>
 
+namespace engine {
+
 namespace op {
 inline constexpr uint8_t Desktop = 55;
 inline constexpr uint8_t ClearScreen = 56;
@@ -91,7 +93,7 @@ enum class ParamKind : uint8_t {
   FrameColour, // 0..15 gives a highlight frame, above 15 none (104)
 };
 
-struct ParamSpec {
+struct ParamField {
   ParamKind kind;
   std::string_view name;
 };
@@ -101,7 +103,7 @@ enum class BlockRole : uint8_t { None, Opens, Item, Closes };
 struct OpcodeInfo {
   uint8_t value;
   std::string_view name;                 // short descriptive name
-  std::array<ParamSpec, 11> params{};    // in fetch order
+  std::array<ParamField, 11> params{};    // in fetch order
   uint8_t paramCount = 0;
   uint8_t textCount = 0;                 // fixed NextText fetches (88: plus its line count)
   uint8_t block = 0;                     // the opcode of the block it belongs to, 0 for none
@@ -110,3 +112,5 @@ struct OpcodeInfo {
 
 // nullptr for a value that names no operation.
 const OpcodeInfo* FindOpcodeInfo(uint8_t value);
+
+}  // namespace engine

@@ -1,5 +1,6 @@
 // Screen and input opcodes: desktop, clear screen, title and status rows,
 // text at a position, key wait, back to desktop, windows and line input.
+#include "base/ascii.h"
 #include "console/line_editor.h"
 #include "console/screen.h"
 #include "console/window.h"
@@ -8,57 +9,58 @@
 #include "engine/variables.h"
 #include "platform/platform.h"
 
+namespace engine {
+
 namespace {
 
 constexpr size_t kStatusChars = 79;  // the 80th cell is painted through the BIOS
-constexpr int kMaxWindows = 6;
 
-uint8_t FoldKey(uint8_t key) { return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 'a' + 'A') : key; }
+uint8_t FoldKey(uint8_t key) { return static_cast<uint8_t>(base::UpperChar(static_cast<char>(key))); }
 
 }  // namespace
 
 void OpDesktop() {
-  ScreenState& screen = Screen();
+  console::ScreenState& screen = console::Screen();
   screen.DesktopLine = NextText();
   screen.TitleRowInUse = false;
   screen.StatusRowInUse = false;
   screen.DesktopFg = NextSignedParam();
   screen.DesktopBg = NextSignedParam();
   CloseAllWindows();
-  PaintDesktop();
+  console::PaintDesktop();
   Interp().DesktopShown = true;
 }
 
 void OpClearScreen() {
   CloseAllWindows();
-  SetColours(colour::LightGrey, colour::Black);
+  console::SetColours(console::colour::LightGrey, console::colour::Black);
   platform::ClearScreen();
-  Screen().TitleRowInUse = false;
-  Screen().StatusRowInUse = false;
+  console::Screen().TitleRowInUse = false;
+  console::Screen().StatusRowInUse = false;
 }
 
 void OpTitleLine() {
-  Screen().TitleRowInUse = true;
+  console::Screen().TitleRowInUse = true;
   int fg = NextSignedParam();
   int bg = NextSignedParam();
-  SetColours(fg, bg);
+  console::SetColours(fg, bg);
   // 80 blanks leave the cursor on row 2; row 1 is never the last row, so
   // nothing scrolls.
   platform::GotoXY(1, 1);
-  platform::WriteText(BlankLine.view());
+  platform::WriteText(console::BlankLine.view());
   platform::GotoXY(1, 1);
   platform::WriteText(NextText().view());
 }
 
 void OpStatusLine() {
-  Screen().StatusRowInUse = true;
+  console::Screen().StatusRowInUse = true;
   int fg = NextSignedParam();
   int bg = NextSignedParam();
-  SetColours(fg, bg);
+  console::SetColours(fg, bg);
   platform::GotoXY(1, 25);
-  platform::WriteText(BlankLine.view().substr(0, kStatusChars));
+  platform::WriteText(console::BlankLine.view().substr(0, kStatusChars));
   // The last cell takes the status attribute as the screen shows it.
-  PaintLastCell(' ', 79, 25);
+  console::PaintLastCell(' ', 79, 25);
   platform::GotoXY(1, 25);
   platform::WriteText(NextText().view().substr(0, kStatusChars));
 }
@@ -69,7 +71,7 @@ void OpTextAt() {
   platform::GotoXY(column, row);  // off the screen: the text goes where the cursor is
   int fg = NextSignedParam();
   int bg = NextSignedParam();
-  SetColours(fg, bg);
+  console::SetColours(fg, bg);
   platform::WriteText(NextText().view());
 }
 
@@ -92,15 +94,15 @@ void OpKeyWait() {
 void OpBackToDesktop() {
   if (!Interp().DesktopShown) return;
   CloseAllWindows();
-  PaintDesktop();
+  console::PaintDesktop();
 }
 
 void OpOpenWindow() {
   InterpreterState& s = Interp();
   if (s.WindowDepth >= kMaxWindows) return;  // a seventh window is not opened; nothing fetched
   ++s.WindowDepth;
-  WindowRecord& w = s.Windows[static_cast<size_t>(s.WindowDepth)];
-  InitWindow(w);
+  console::WindowRecord& w = s.Windows[static_cast<size_t>(s.WindowDepth)];
+  console::InitWindow(w);
   w.X = NextSignedParam();
   w.Y = NextSignedParam();
   w.Width = NextSignedParam();
@@ -111,7 +113,7 @@ void OpOpenWindow() {
   w.Shadow = NextParam() == 1;
   w.Title = NextText();
   w.Footer = NextText();
-  OpenWindow(w);
+  console::OpenWindow(w);
 }
 
 void OpCloseWindow() {
@@ -122,16 +124,20 @@ void OpCloseWindow() {
 }
 
 void OpLineInput() {
-  LineEditorBlock& editor = LineEditor();
+  console::LineEditorBlock& editor = console::LineEditor();
   editor.EditX = NextSignedParam();
   editor.EditY = NextSignedParam();
   editor.EditWidth = NextSignedParam();
   editor.EditFg = static_cast<uint8_t>(NextSignedParam());
   editor.EditBg = static_cast<uint8_t>(NextSignedParam());
   editor.EditText = NextText();
-  if (EditLine() != 13) return;  // ESC keeps the previous $INPUTRESULT
+  uint8_t key = console::EditLine();
+  Interp().LastKey = key;
+  if (key != platform::kKeyEnter) return;  // ESC keeps the previous $INPUTRESULT
   // The editor pads its text with blanks to the field width.
-  Text80& result = Vars().InputResult;
+  base::Text80& result = Vars().InputResult;
   result = editor.EditText;
   while (!result.empty() && result.back() == ' ') result.Truncate(result.size() - 1);
 }
+
+}  // namespace engine

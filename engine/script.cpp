@@ -3,6 +3,8 @@
 #include "engine/variables.h"
 #include "platform/platform.h"
 
+namespace engine {
+
 namespace {
 
 InterpreterState gState;
@@ -18,7 +20,7 @@ bool gHasLoadedImage = false;
 InterpreterState& Interp() { return gState; }
 
 void ResetInterpreterState() {
-  for (int slot = 1; slot <= 6; ++slot) CloseWindow(gState.Windows[static_cast<size_t>(slot)]);
+  for (int slot = 1; slot <= kMaxWindows; ++slot) CloseWindow(gState.Windows[static_cast<size_t>(slot)]);
   gState = InterpreterState{};
 }
 
@@ -35,14 +37,14 @@ void LoadImage(const image::Bytes& bytes) {
 }
 
 void RangeFault(FaultSite site) {
-  uint32_t location = (static_cast<uint32_t>(static_cast<uint16_t>(gState.InstructionPointer)) << 16) |
-                      static_cast<uint16_t>(site);
-  platform::RunError(201, location);
+  platform::SetRunErrorLocation(static_cast<uint16_t>(gState.InstructionPointer));
+  platform::RangeError(static_cast<uint16_t>(site));
 }
 
 Instruction Decode() {
   platform::StepTaken();
   int ip = gState.InstructionPointer;
+  platform::SetRunErrorLocation(static_cast<uint16_t>(ip));
   if (ip < 0 || ip > image::kLastInstructionOffset) RangeFault(FaultSite::Decode);
   const uint8_t* bytes = Image().data() + image::kInstructionOffset + static_cast<size_t>(ip);
   Instruction in{bytes[0], image::Base250(bytes[1], bytes[2]), bytes[3]};
@@ -66,7 +68,7 @@ int8_t NextSignedParam() {
   return static_cast<int8_t>(value);
 }
 
-Text80 NextText() {
+base::Text80 NextText() {
   int line = gState.TextCursor;
   if (line < 0 || line >= static_cast<int>(image::kTextLines)) RangeFault(FaultSite::Text);
   gState.TextCursor = static_cast<int16_t>(line + 1);
@@ -79,3 +81,5 @@ void CloseAllWindows() {
     --gState.WindowDepth;
   }
 }
+
+}  // namespace engine

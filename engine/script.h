@@ -7,8 +7,13 @@
 #include <cstdint>
 
 #include "console/window.h"
-#include "engine/counted_string.h"
+#include "base/counted_string.h"
 #include "engine/image.h"
+
+namespace engine {
+
+inline constexpr int kMaxCallDepth = 4;  // a fifth call level is refused
+inline constexpr int kMaxWindows = 6;    // a seventh window is not opened
 
 struct Instruction {
   uint8_t opcode = 0xFF;
@@ -23,18 +28,13 @@ struct InterpreterState {
   int16_t ParamCursor = 0;
   int16_t TextCursor = 0;
   uint8_t LastKey = 0;
-  std::array<int16_t, 5> CallStack{};  // slots 1..4
+  std::array<int16_t, kMaxCallDepth + 1> CallStack{};  // slots 1..kMaxCallDepth
   int8_t CallDepth = 0;
-  std::array<WindowRecord, 7> Windows{};  // slots 1..6
+  std::array<console::WindowRecord, kMaxWindows + 1> Windows{};  // slots 1..kMaxWindows
   int8_t WindowDepth = 0;
   bool DesktopShown = false;
   bool EndRequested = false;
-  bool LogOpen = false;
   int32_t RequiredBytes = 0;
-  uint8_t ViewerTextFg = 7;
-  uint8_t ViewerTextBg = 0;
-  uint8_t ViewerPromptFg = 0;
-  uint8_t ViewerPromptBg = 7;
 };
 
 InterpreterState& Interp();
@@ -55,7 +55,6 @@ enum class FaultSite : uint16_t {
   Text = 3,
   SignedParam = 4,
   MenuItems = 7,
-  Message = 9,
 };
 
 // Run-time error 201: stops the run at once. Never returns.
@@ -71,7 +70,9 @@ uint8_t NextParam();
 int8_t NextSignedParam();
 // The TextPool line at TextCursor (0..199), trailing FEh removed and
 // variables substituted, advancing the cursor.
-Text80 NextText();
+base::Text80 NextText();
 
 // Closes the windows on the interpreter's stack from the top down.
 void CloseAllWindows();
+
+}  // namespace engine

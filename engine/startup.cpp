@@ -10,18 +10,32 @@
 #include "engine/variables.h"
 #include "platform/platform.h"
 
+namespace engine {
+
 namespace {
 
 // On every way out: the log keeps its last lines.
-void FlushLogOnExit() { CloseActivityLog(); }
+void FlushLogOnExit() { actions::CloseActivityLog(); }
+
+// The hidden first parameter: the image's header on the screen, and the end.
+[[noreturn]] void ShowImageHeader() {
+  using namespace console;
+  platform::WriteLine();
+  SetColours(colour::White, colour::Blue);
+  platform::WriteText(image::DecodeHeader(Image()));
+  SetColours(colour::LightGrey, colour::Black);
+  platform::WriteLine();
+  ShowCursor();
+  platform::EndProcess(0);
+}
 
 }  // namespace
 
 void InitialiseModules() {
   ResetInterpreterState();
   ResetVariables();
-  ResetScreen();
-  ResetLineEditor();
+  console::ResetScreen();
+  console::ResetLineEditor();
 }
 
 void ProgramMain(int argc, char** argv) {
@@ -33,16 +47,18 @@ void ProgramMain(int argc, char** argv) {
   }
   platform::SetExitHook(&FlushLogOnExit);
   InitialiseModules();
-  HideCursor();
-  SetUpDisplay();
+  console::HideCursor();
+  if (console::SetUpDisplay() == console::DisplayRequest::HeaderDisplay) ShowImageHeader();
   RunScript();
-  ShowCursor();
+  console::ShowCursor();
   platform::EndProcess(0);
 }
 
 void FatalExit() {
-  SetColours(colour::LightGrey, colour::Black);
+  console::SetColours(console::colour::LightGrey, console::colour::Black);
   platform::ClearScreen();
-  ShowCursor();
+  console::ShowCursor();
   platform::EndProcess(0);
 }
+
+}  // namespace engine

@@ -1,6 +1,8 @@
 // The program's entry and its one orderly early end.
 #pragma once
 
+namespace engine {
+
 // Start-up in its fixed order, the script, and the end with status 0.
 [[noreturn]] void ProgramMain(int argc, char** argv);
 
@@ -11,3 +13,5 @@
 // Module start-up of the engine, screen and console state (used by
 // ProgramMain and by tests that run the interpreter in-process).
 void InitialiseModules();
+
+}  // namespace engine

@@ -5,6 +5,8 @@
 
 #include "platform/platform.h"
 
+namespace engine {
+
 namespace {
 
 ScriptVariables gVars;
@@ -67,7 +69,7 @@ std::string ValueOf(VarId id) {
 ScriptVariables& Vars() { return gVars; }
 void ResetVariables() { gVars = ScriptVariables{}; }
 
-Text80 SubstituteVariables(std::string_view input) {
+base::Text80 SubstituteVariables(std::string_view input) {
   std::string line(input.substr(0, kLineCapacity));
   for (const VarName& var : kVariables) {
     size_t from = 0;
@@ -90,7 +92,7 @@ Text80 SubstituteVariables(std::string_view input) {
     for (size_t at = line.find("\\\\"); at != std::string::npos; at = line.find("\\\\", at))
       line.erase(at, 1);
   }
-  return Text80(line);
+  return base::Text80(line);
 }
 
 void LookUpBootDrive() {
@@ -102,3 +104,5 @@ void LookUpBootDrive() {
     if (comspec.find(root) != std::string::npos) gVars.BootDrive = root;
   }
 }
+
+}  // namespace engine

@@ -4,15 +4,17 @@
 
 #include <string_view>
 
-#include "engine/counted_string.h"
+#include "base/counted_string.h"
+
+namespace engine {
 
 struct ScriptVariables {
-  Text80 ChoiceResult;  // $CHOICERESULT
-  Text80 InputResult;   // $INPUTRESULT
-  CountedString<3> BootDrive;  // $BOOTDRIVE
-  Text80 UserVar1;      // $USERVAR1
-  Text80 UserVar2;      // $USERVAR2
-  Text80 UserVar3;      // $USERVAR3
+  base::Text80 ChoiceResult;  // $CHOICERESULT
+  base::Text80 InputResult;   // $INPUTRESULT
+  base::CountedString<3> BootDrive;  // $BOOTDRIVE
+  base::Text80 UserVar1;      // $USERVAR1
+  base::Text80 UserVar2;      // $USERVAR2
+  base::Text80 UserVar3;      // $USERVAR3
 };
 
 ScriptVariables& Vars();
@@ -22,8 +24,10 @@ void ResetVariables();
 // the variables, searching again from the start after each replacement),
 // keeps at most 80 characters, and in a line with a colon shrinks every run
 // of backslashes to one.
-Text80 SubstituteVariables(std::string_view line);
+base::Text80 SubstituteVariables(std::string_view line);
 
 // Sets $BOOTDRIVE from COMSPEC: C:\ unless it names X:\ for a letter X, the
 // last such letter in alphabetical order winning.
 void LookUpBootDrive();
+
+}  // namespace engine

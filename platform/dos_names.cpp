@@ -1,4 +1,5 @@
 #include "platform/dos_names.h"
+#include "base/ascii.h"
 
 #include <cstdint>
 
@@ -31,12 +32,7 @@ void FillFcbPart(std::string_view part, char* out, size_t width) {
 
 }  // namespace
 
-std::string UpperAscii(std::string_view text) {
-  std::string upper(text);
-  for (char& ch : upper)
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  return upper;
-}
+std::string UpperAscii(std::string_view text) { return base::UpperCase(text); }
 
 std::string VolumeLabelForm(std::string_view label) {
   std::string form = UpperAscii(label.substr(0, 11));

@@ -2,6 +2,7 @@
 // backend choice, signals, the exit path with dump and terminal restore,
 // and the run-time error stop.
 #include "platform/host.h"
+#include "base/ascii.h"
 
 #include <unistd.h>
 
@@ -28,6 +29,7 @@ bool gHasImage = false;
 void (*gExitHook)() = nullptr;
 bool gEnding = false;
 uint64_t gStepsTaken = 0;
+uint16_t gRunErrorLocation = 0;  // reported by RangeError
 std::string gFinalMessage;  // printed to standard error once the terminal is back
 
 std::atomic<int> gPendingSignal{0};
@@ -83,7 +85,7 @@ int DriveIndex(std::string_view value, std::string& error, std::string_view opti
     error = std::string(option) + " wants X=VALUE with a drive letter X";
     return -1;
   }
-  return std::toupper(static_cast<unsigned char>(value[0])) - 'A';
+  return base::UpperChar(value[0]) - 'A';
 }
 
 bool ParseUnsigned(std::string_view text, uint64_t limit, uint64_t& value) {
@@ -170,7 +172,7 @@ std::string ApplyOption(const std::string& name, const std::string& value, HostO
   } else if (name == "--device") {
     size_t eq = value.find('=');
     std::string device = value.substr(0, eq);
-    for (char& c : device) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    device = base::UpperCase(device);
     if (eq == std::string::npos || eq + 1 >= value.size() || DeviceNameOf(device) != device)
       return "--device " + value + ": wants NAME=PATH with NAME one of LPT1 LPT2 LPT3 COM1 COM2";
     o.devices[device] = std::filesystem::absolute(value.substr(eq + 1)).string();
@@ -370,6 +372,10 @@ void RunError(int errorNumber, uint32_t location) {
   gFinalMessage = std::string("INSTALL: ") + text + "\n";
   EndProcess(errorNumber);
 }
+
+void SetRunErrorLocation(uint16_t location) { gRunErrorLocation = location; }
+
+void RangeError(uint16_t site) { RunError(201, (static_cast<uint32_t>(gRunErrorLocation) << 16) | site); }
 
 void PollBreak() {
   int signo = gPendingSignal.load();

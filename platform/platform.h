@@ -113,10 +113,15 @@ constexpr Status kDiskWriteError = 101;
 constexpr Status kFileNotOpen = 103;
 constexpr Status kWriteProtected = 150;
 constexpr Status kDriveNotReady = 152;
+constexpr Status kDataError = 154;       // CRC error
+constexpr Status kSeekError = 156;
+constexpr Status kUnknownMedia = 157;
+constexpr Status kSectorNotFound = 158;
 constexpr Status kWriteFault = 160;
 
 // Drive numbers: 0 = A, 1 = B, 2 = C ... 25 = Z (DOS "select disk" form).
-// Where a Part counts A as 1 the caller converts.
+// The calls that take 0 for the current drive count A as 1 (DriveNumber).
+constexpr uint8_t DriveNumber(char letter) { return static_cast<uint8_t>(letter - 'A' + 1); }
 
 // An open file or device. Plain value type; a default one is closed.
 struct DosFile {
@@ -225,6 +230,12 @@ uint32_t HeapUsedBytes();
 // The run-time's stop: "Runtime error N at LOCATION." on the screen, then
 // EndProcess(N). The screen is not cleared and the cursor stays as it is.
 [[noreturn]] void RunError(int errorNumber, uint32_t location);
+// Run-time error 201 for a failed range check: LOCATION is the code
+// location last set (high word) and `site`, which check failed (low word).
+[[noreturn]] void RangeError(uint16_t site);
+// The code location that run-time errors report; the engine sets the offset
+// of the instruction it runs.
+void SetRunErrorLocation(uint16_t location);
 // Called once on every way out, before the dump and the terminal restore.
 void SetExitHook(void (*hook)());
 // Checks for a pending Ctrl-C or termination signal and ends the run if

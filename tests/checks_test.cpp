@@ -6,6 +6,9 @@
 #include "engine/variables.h"
 #include "tests/screens_fixture.h"
 
+using namespace base;
+using namespace engine;
+
 namespace {
 
 using namespace screens_testing;

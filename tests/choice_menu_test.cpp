@@ -2,10 +2,14 @@
 // $CHOICERESULT, and choices that carry a target.
 #include <array>
 
-#include "console/choice_menu.h"
+#include "engine/menu_block.h"
 #include "engine/opcodes.h"
 #include "engine/variables.h"
 #include "tests/screens_fixture.h"
+
+using namespace base;
+using namespace console;
+using namespace engine;
 
 namespace {
 

@@ -6,6 +6,9 @@
 #include "codec/lzw_codec.h"
 #include "tests/codec_fixture.h"
 
+using namespace base;
+using namespace codec;
+
 namespace {
 
 using codec_testing::Bytes;
@@ -25,7 +28,7 @@ TEST_P(ReadMemberNameTest, ReadsTheName) {
   const NameCase& c = GetParam();
   const Bytes bytes = FromText(c.bytes);
   SpanByteSource source(bytes);
-  Text80 name("stale");
+  base::Text80 name("stale");
   EXPECT_EQ(ReadMemberName(source, name), c.found);
   if (c.found) {
     EXPECT_EQ(name.view(), c.name);
@@ -49,7 +52,7 @@ TEST(ReadMemberNameTest, KeepsEightyBytesOfALongName) {
   Bytes bytes(100, 'N');
   bytes.push_back(0);
   SpanByteSource source(bytes);
-  Text80 name;
+  base::Text80 name;
   EXPECT_TRUE(ReadMemberName(source, name));
   EXPECT_EQ(name.view(), std::string(80, 'N'));
   EXPECT_EQ(source.Position(), 101u);
@@ -108,7 +111,7 @@ TEST_F(ArchiveTest, MembersWithAndWithoutTheTrailingZeroReadBack) {
   EXPECT_EQ(archive[13], 'L');
 
   SpanByteSource source(archive);
-  Text80 name;
+  base::Text80 name;
   for (const Member& member : members) {
     ASSERT_TRUE(ReadMemberName(source, name));
     EXPECT_EQ(name.view(), member.name);

@@ -8,6 +8,8 @@
 #include "codec/lzw_codec.h"
 #include "tests/codec_fixture.h"
 
+using namespace codec;
+
 namespace {
 
 using codec_testing::Bytes;

@@ -14,6 +14,8 @@
 #include "codec/lzw_codec.h"
 #include "tests/support/sample_inputs.h"
 
+using namespace codec;
+
 namespace codec_testing {
 
 using Bytes = sample_inputs::Bytes;

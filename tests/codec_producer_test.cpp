@@ -9,6 +9,8 @@
 #include "codec/lzw_producer.h"
 #include "tests/codec_fixture.h"
 
+using namespace codec;
+
 namespace {
 
 using codec_testing::Bytes;

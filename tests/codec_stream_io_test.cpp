@@ -11,6 +11,10 @@
 #include "tests/codec_fixture.h"
 #include "tests/dos_fixture.h"
 
+using namespace base;
+using namespace codec;
+using namespace console;
+
 namespace {
 
 using codec_testing::Bytes;
@@ -190,7 +194,7 @@ TEST_F(StreamIOTest, SixteenMegabytesOfZerosThroughTheWholePath) {
 
   ASSERT_EQ(OpenArchive("C:\\SRC\\DATA.LZW"), 0);
   ASSERT_EQ(LzwInit(14, HeapGetBlock), kLzwReady);
-  Text80 name;
+  base::Text80 name;
   size_t count = 0;
   while (ReadMemberName(ReadArchiveByte, name)) {
     ASSERT_LT(count, members.size());

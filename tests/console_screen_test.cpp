@@ -1,9 +1,14 @@
 // Colours, display set-up, cursor and desktop painting.
 #include <gtest/gtest.h>
 
+#include "base/ascii.h"
 #include "console/screen.h"
 #include "engine/startup.h"
 #include "platform/platform.h"
+
+using namespace base;
+using namespace console;
+using namespace engine;
 
 namespace {
 

@@ -11,6 +11,9 @@
 #include "platform/platform.h"
 #include "tests/support/image_builder.h"
 
+using namespace base;
+using namespace engine;
+
 using testing_support::ImageBuilder;
 
 namespace {

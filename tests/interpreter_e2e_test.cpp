@@ -10,6 +10,8 @@
 #include "tests/support/image_builder.h"
 #include "tests/support/run_install.h"
 
+using namespace engine;
+
 using testing_support::ImageBuilder;
 using testing_support::RunInstall;
 using testing_support::RunResult;
@@ -208,7 +210,7 @@ TEST(InterpreterE2E, RandomImagesEndInAnOrderlyWay) {
     for (size_t i = 0; i < image::kInstructionBytes; ++i) {
       bool opcodeByte = i % 4 == 0;
       bytes[image::kInstructionOffset + i] =
-          static_cast<uint8_t>(opcodeByte && round % 2 == 0 ? OpcodeTable[static_cast<size_t>(opcodeIndex(random))] : byte(random));
+          static_cast<uint8_t>(opcodeByte && round % 2 == 0 ? engine::OpcodeTable[static_cast<size_t>(opcodeIndex(random))] : byte(random));
     }
     for (size_t i = 0; i < image::kParamBytes; ++i) bytes[image::kParamOffset + i] = static_cast<uint8_t>(byte(random) % (round % 3 == 0 ? 256 : 40));
     std::string path = testing_support::MakeScratchDir("fuzz") + "/r.img";

@@ -5,6 +5,9 @@
 #include "console/screen.h"
 #include "tests/screens_fixture.h"
 
+using namespace base;
+using namespace console;
+
 namespace {
 
 using namespace screens_testing;
@@ -55,7 +58,6 @@ class LineEditorTest : public InProcess {};
 TEST_F(LineEditorTest, KeyTable) {
   for (const EditorCase& c : kCases) {
     StartWithKeys(c.keys);
-    Interp().LastKey = 99;
     LineEditorBlock& e = LineEditor();
     e.EditX = 10;
     e.EditY = 5;
@@ -64,7 +66,6 @@ TEST_F(LineEditorTest, KeyTable) {
     e.EditBg = 1;
     e.EditText = c.initial;
     EXPECT_EQ(EditLine(), c.result) << c.what;
-    EXPECT_EQ(Interp().LastKey, c.result) << c.what;
     EXPECT_EQ(e.EditText.str(), c.text) << c.what;
     EXPECT_EQ(platform::WhereX(), 10 + c.position - 1) << c.what;
     EXPECT_EQ(platform::WhereY(), 5) << c.what;

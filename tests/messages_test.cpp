@@ -4,6 +4,9 @@
 #include "console/screen.h"
 #include "tests/screens_fixture.h"
 
+using namespace base;
+using namespace console;
+
 namespace {
 
 using namespace screens_testing;
@@ -27,7 +30,7 @@ TEST(MessageTable, EntriesAreTheTextsBeforeTheirFill) {
   };
   for (const Case& c : cases) EXPECT_EQ(GetMessage(c.entry).str(), c.text) << c.entry;
   for (int n = 0; n < kMessageCount; ++n) {
-    Text80 text = GetMessage(n);
+    base::Text80 text = GetMessage(n);
     EXPECT_FALSE(text.empty()) << n;
     EXPECT_LE(text.size(), 70u) << n;
     EXPECT_EQ(text.view().find('\xFE'), std::string_view::npos) << n;
@@ -109,8 +112,7 @@ Dump DialogScreen(int code, const std::string& subject, int32_t requiredBytes = 
         Screen().DesktopFg = 1;
         Screen().DesktopBg = 3;
         PaintDesktop();
-        Interp().RequiredBytes = requiredBytes;
-        MessageDialog(code, subject);
+        MessageDialog(code, subject, requiredBytes);
       },
       ::testing::ExitedWithCode(3), "");
   Dump dump;

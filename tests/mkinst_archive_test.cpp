@@ -7,6 +7,9 @@
 #include "tests/codec_fixture.h"
 #include "tests/support/mkinst_support.h"
 
+using namespace base;
+using namespace codec;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -7,6 +7,7 @@
 #include "engine/image.h"
 #include "tests/support/mkinst_support.h"
 
+
 namespace {
 
 using testing_support::CompileScript;

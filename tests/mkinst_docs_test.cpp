@@ -9,6 +9,8 @@
 #include "engine/opcodes.h"
 #include "tests/support/mkinst_support.h"
 
+using namespace engine;
+
 namespace {
 
 using testing_support::CompileScript;
@@ -52,10 +54,10 @@ TEST(MkinstDocs, EveryExampleCompilesAndTogetherTheyUseEveryOpcode) {
     EXPECT_EQ(result.exitStatus, 0) << "example at line " << example.line << "\n" << result.errors;
     for (size_t i = 0; i < image::kInstructionCount; ++i) {
       uint8_t opcode = result.image[image::kInstructionOffset + i * 4];
-      if (IsOpcode(opcode)) used.insert(opcode);
+      if (engine::IsOpcode(opcode)) used.insert(opcode);
     }
   }
-  for (uint8_t opcode : OpcodeTable) EXPECT_TRUE(used.count(opcode)) << "no example uses opcode " << int{opcode};
+  for (uint8_t opcode : engine::OpcodeTable) EXPECT_TRUE(used.count(opcode)) << "no example uses opcode " << int{opcode};
 }
 
 TEST(MkinstDocs, TheWorkedInstallerIsTheOneInImage) {

@@ -10,6 +10,8 @@
 #include "engine/opcodes.h"
 #include "tests/support/mkinst_support.h"
 
+using namespace engine;
+
 namespace {
 
 using testing_support::CompileScript;
@@ -100,7 +102,7 @@ TEST(MkinstRoundTrip, GeneratedValidScripts) {
     largest = std::max(largest, used);
   }
   // Together the scripts use every opcode, and some come near the table's size.
-  EXPECT_EQ(opcodesSeen.size(), OpcodeTable.size());
+  EXPECT_EQ(opcodesSeen.size(), engine::OpcodeTable.size());
   EXPECT_GE(largest, 150u);
 }
 

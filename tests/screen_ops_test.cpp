@@ -5,6 +5,10 @@
 #include "engine/variables.h"
 #include "tests/screens_fixture.h"
 
+using namespace base;
+using namespace console;
+using namespace engine;
+
 namespace {
 
 using namespace screens_testing;

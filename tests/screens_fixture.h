@@ -20,6 +20,10 @@
 #include "tests/support/image_builder.h"
 #include "tests/support/run_install.h"
 
+using namespace base;
+using namespace console;
+using namespace engine;
+
 namespace screens_testing {
 
 using Cells = std::array<uint8_t, platform::kScreenBytes>;

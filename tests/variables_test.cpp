@@ -6,6 +6,9 @@
 #include "engine/variables.h"
 #include "tests/screens_fixture.h"
 
+using namespace base;
+using namespace engine;
+
 namespace {
 
 using namespace screens_testing;
@@ -103,7 +106,7 @@ TEST_F(VariablesTest, ValuesThatRebuildANameStillEnd) {
   // Each replacement forms the name again from the value and the text
   // behind it; the line is bounded, so the search ends.
   Vars().InputResult = "T$INPUTRESUL";
-  Text80 result = SubstituteVariables("$INPUTRESULTT");
+  base::Text80 result = SubstituteVariables("$INPUTRESULTT");
   // $INPUTRESULTT -> T$INPUTRESULT -> TT$INPUTRESUL
   EXPECT_EQ(result, "TT$INPUTRESUL");
 }

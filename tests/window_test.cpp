@@ -7,6 +7,9 @@
 #include "console/window.h"
 #include "tests/screens_fixture.h"
 
+using namespace base;
+using namespace console;
+
 namespace {
 
 using namespace screens_testing;

@@ -8,6 +8,7 @@
 
 #include "engine/image.h"
 
+
 namespace testing_support {
 
 class ImageBuilder {

@@ -10,6 +10,7 @@
 #include "engine/image.h"
 #include "tests/support/run_install.h"
 
+
 namespace testing_support {
 
 std::string ReadBinaryFile(const std::string& path);

@@ -7,6 +7,8 @@
 #include "tests/support/image_builder.h"
 #include "tests/support/mkinst_support.h"
 
+using namespace engine;
+
 namespace testing_support {
 namespace {
 
@@ -18,7 +20,7 @@ class BuilderGenerator {
  private:
   int Int(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
   std::string Text();
-  std::vector<uint8_t> Params(const OpcodeInfo& info);
+  std::vector<uint8_t> Params(const engine::OpcodeInfo& info);
   void Add(uint8_t opcode, int extraTexts = 0);
   bool Room(int entries, int params, int texts) const {
     return builder_.NextOffset() / 4 + entries <= 200 && params_ + params <= 960 && texts_ + texts <= 200;
@@ -35,17 +37,17 @@ std::string BuilderGenerator::Text() {
   return text;
 }
 
-std::vector<uint8_t> BuilderGenerator::Params(const OpcodeInfo& info) {
+std::vector<uint8_t> BuilderGenerator::Params(const engine::OpcodeInfo& info) {
   std::vector<uint8_t> bytes;
   for (size_t i = 0; i < info.paramCount; ++i) {
     switch (info.params[i].kind) {
-      case ParamKind::Signed:
-      case ParamKind::Colour:
+      case engine::ParamKind::Signed:
+      case engine::ParamKind::Colour:
         bytes.push_back(static_cast<uint8_t>(Int(0, 127)));
         break;
-      case ParamKind::Target:
-      case ParamKind::ItemTarget: {
-        if (info.params[i].kind == ParamKind::ItemTarget && Int(0, 3) == 0) {
+      case engine::ParamKind::Target:
+      case engine::ParamKind::ItemTarget: {
+        if (info.params[i].kind == engine::ParamKind::ItemTarget && Int(0, 3) == 0) {
           bytes.push_back(0xFF);
           bytes.push_back(0xFF);
           break;
@@ -55,7 +57,7 @@ std::vector<uint8_t> BuilderGenerator::Params(const OpcodeInfo& info) {
         bytes.push_back(ImageBuilder::Low(target));
         break;
       }
-      case ParamKind::Digits8:
+      case engine::ParamKind::Digits8:
         for (int d = 0; d < 8; ++d) bytes.push_back(static_cast<uint8_t>(Int(0, 9)));
         break;
       default:
@@ -67,9 +69,9 @@ std::vector<uint8_t> BuilderGenerator::Params(const OpcodeInfo& info) {
 }
 
 void BuilderGenerator::Add(uint8_t opcode, int extraTexts) {
-  const OpcodeInfo& info = *FindOpcodeInfo(opcode);
+  const engine::OpcodeInfo& info = *engine::FindOpcodeInfo(opcode);
   std::vector<uint8_t> params = Params(info);
-  if (opcode == op::WriteFile) params[0] = static_cast<uint8_t>(extraTexts);
+  if (opcode == engine::op::WriteFile) params[0] = static_cast<uint8_t>(extraTexts);
   std::vector<std::string> texts;
   for (int i = 0; i < info.textCount + extraTexts; ++i) texts.push_back(Text());
   builder_.Add(opcode, params, texts);
@@ -78,35 +80,35 @@ void BuilderGenerator::Add(uint8_t opcode, int extraTexts) {
 }
 
 image::Bytes BuilderGenerator::Run() {
-  const uint8_t simple[] = {op::Desktop, op::ClearScreen, op::RunDirect, op::Pause, op::TitleLine, op::StatusLine,
-                            op::TextAt, op::KeyWait, op::CreateLog, op::RequiredSpace, op::CheckSpace, op::Call,
-                            op::Return, op::BranchOnKey, op::BackToDesktop, op::ChangeDir, op::DosVersion,
-                            op::ColdRestart, op::WarmRestart, op::ShowFile, op::Beep, op::BootDrive,
-                            op::OpenWindow, op::CloseWindow, op::LineInput, op::SetUserVar1, op::SetUserVar2,
-                            op::SetUserVar3, op::RunShell, op::ViewerText, op::ViewerPrompt, op::End};
-  const uint8_t editItems[] = {op::EditBackup, op::EditPrefix, op::EditPath, op::EditAddFirst, op::EditDisable,
-                               op::EditAddLast};
-  const uint8_t batchItems[] = {op::BatchLabel, op::BatchDir, op::BatchStatus, op::BatchCopy, op::BatchExtract};
+  const uint8_t simple[] = {engine::op::Desktop, engine::op::ClearScreen, engine::op::RunDirect, engine::op::Pause, engine::op::TitleLine, engine::op::StatusLine,
+                            engine::op::TextAt, engine::op::KeyWait, engine::op::CreateLog, engine::op::RequiredSpace, engine::op::CheckSpace, engine::op::Call,
+                            engine::op::Return, engine::op::BranchOnKey, engine::op::BackToDesktop, engine::op::ChangeDir, engine::op::DosVersion,
+                            engine::op::ColdRestart, engine::op::WarmRestart, engine::op::ShowFile, engine::op::Beep, engine::op::BootDrive,
+                            engine::op::OpenWindow, engine::op::CloseWindow, engine::op::LineInput, engine::op::SetUserVar1, engine::op::SetUserVar2,
+                            engine::op::SetUserVar3, engine::op::RunShell, engine::op::ViewerText, engine::op::ViewerPrompt, engine::op::End};
+  const uint8_t editItems[] = {engine::op::EditBackup, engine::op::EditPrefix, engine::op::EditPath, engine::op::EditAddFirst, engine::op::EditDisable,
+                               engine::op::EditAddLast};
+  const uint8_t batchItems[] = {engine::op::BatchLabel, engine::op::BatchDir, engine::op::BatchStatus, engine::op::BatchCopy, engine::op::BatchExtract};
   for (int wanted = Int(0, 150); builder_.NextOffset() / 4 < wanted && Room(14, 30, 22);) {
     switch (Int(0, 12)) {
       case 0:
-        Add(op::EditBlock);
-        Add(op::EditFile);
+        Add(engine::op::EditBlock);
+        Add(engine::op::EditFile);
         for (int n = Int(0, 4); n > 0; --n) Add(editItems[Int(0, 5)]);
-        Add(op::EditEnd);
+        Add(engine::op::EditEnd);
         break;
       case 1:
-        Add(op::BatchBlock);
+        Add(engine::op::BatchBlock);
         for (int n = Int(0, 5); n > 0; --n) Add(batchItems[Int(0, 4)]);
-        Add(op::BatchEnd);
+        Add(engine::op::BatchEnd);
         break;
       case 2:
-        Add(op::Menu);
-        for (int n = Int(1, 4); n > 0; --n) Add(op::MenuItem);
-        Add(op::MenuEnd);
+        Add(engine::op::Menu);
+        for (int n = Int(1, 4); n > 0; --n) Add(engine::op::MenuItem);
+        Add(engine::op::MenuEnd);
         break;
       case 3:
-        Add(op::WriteFile, Int(0, 4));
+        Add(engine::op::WriteFile, Int(0, 4));
         break;
       default:
         Add(simple[Int(0, static_cast<int>(sizeof simple) - 1)]);
@@ -127,7 +129,7 @@ image::Bytes RandomBytesImage(std::mt19937& random) {
   for (int i = 0; i < entries; ++i) {
     size_t at = image::kInstructionOffset + static_cast<size_t>(i) * 4;
     bool opcode = byte() < 200;
-    bytes[at] = opcode ? OpcodeTable[byte() % OpcodeTable.size()] : byte();
+    bytes[at] = opcode ? engine::OpcodeTable[byte() % engine::OpcodeTable.size()] : byte();
     bytes[at + 1] = byte() % 5;
     bytes[at + 2] = byte();
     bytes[at + 3] = byte();

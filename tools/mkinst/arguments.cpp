@@ -1,3 +1,4 @@
+#include "base/ascii.h"
 #include "tools/mkinst/arguments.h"
 
 #include "tools/mkinst/parser.h"
@@ -16,7 +17,7 @@ bool IsNamedValue(const std::vector<Token>& tokens, size_t at) {
 
 ArgumentBinder::ArgumentBinder(const Syntax& syntax, int line, Diagnostics& diagnostics)
     : syntax_(syntax),
-      info_(*FindOpcodeInfo(syntax.opcode)),
+      info_(*engine::FindOpcodeInfo(syntax.opcode)),
       line_(line),
       diagnostics_(diagnostics),
       params_(info_.paramCount),
@@ -49,9 +50,9 @@ bool ArgumentBinder::Bind(const std::vector<Token>& tokens, size_t at, Entry& en
 
 bool ArgumentBinder::Named(const Token& name, const Token& value) {
   for (size_t i = 0; i < info_.paramCount; ++i)
-    if (SameWord(name.text, info_.params[i].name)) return SetParam(i, value);
+    if (base::SameLetters(name.text, info_.params[i].name)) return SetParam(i, value);
   for (size_t i = 0; i < info_.textCount; ++i)
-    if (SameWord(name.text, syntax_.textNames[i])) return SetText(i, value);
+    if (base::SameLetters(name.text, syntax_.textNames[i])) return SetText(i, value);
   return Fail(std::string(syntax_.mnemonic) + " has no parameter '" + name.text + "': " + UsageOf(syntax_));
 }
 
@@ -96,8 +97,8 @@ bool ArgumentBinder::Placement(const std::vector<Token>& tokens, size_t& at, Ent
   const std::string& what = tokens[at + 1].text;
   int64_t value = tokens[at + 3].number;
   at += 4;
-  bool isParam = SameWord(what, "param");
-  if (!isParam && !SameWord(what, "text")) return Fail("a placement is written @param=N or @text=N");
+  bool isParam = base::SameLetters(what, "param");
+  if (!isParam && !base::SameLetters(what, "text")) return Fail("a placement is written @param=N or @text=N");
   std::optional<int32_t>& slot = isParam ? entry.paramAt : entry.textAt;
   int64_t largest = isParam ? kLargestOperand : 255;
   if (slot) return Fail(std::string("@") + what + " is given twice");
@@ -107,7 +108,7 @@ bool ArgumentBinder::Placement(const std::vector<Token>& tokens, size_t& at, Ent
 }
 
 bool ArgumentBinder::Complete(Entry& entry) {
-  bool isFile = syntax_.opcode == op::WriteFile;
+  bool isFile = syntax_.opcode == engine::op::WriteFile;
   if (isFile && params_[0]) declaredLines_ = params_[0]->value;
   std::string missing;
   auto miss = [&](std::string_view name) { missing += (missing.empty() ? "" : ", ") + std::string(name); };

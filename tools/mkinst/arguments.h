@@ -34,7 +34,7 @@ class ArgumentBinder {
   bool Fail(std::string message);
 
   const Syntax& syntax_;
-  const OpcodeInfo& info_;
+  const engine::OpcodeInfo& info_;
   int line_;
   Diagnostics& diagnostics_;
   std::vector<std::optional<ParamValue>> params_;

@@ -45,11 +45,11 @@ class Assembler {
 };
 
 bool Assembler::Targets(const Entry& entry, std::vector<int32_t>& offsets) {
-  const OpcodeInfo& info = *FindOpcodeInfo(entry.opcode);
+  const engine::OpcodeInfo& info = *engine::FindOpcodeInfo(entry.opcode);
   bool ok = true;
   for (size_t i = 0; i < info.paramCount; ++i) {
-    ParamKind kind = info.params[i].kind;
-    if (kind != ParamKind::Target && kind != ParamKind::ItemTarget) continue;
+    engine::ParamKind kind = info.params[i].kind;
+    if (kind != engine::ParamKind::Target && kind != engine::ParamKind::ItemTarget) continue;
     const ParamValue& value = entry.params[i];
     if (value.label.empty()) {
       offsets.push_back(value.value);
@@ -117,14 +117,14 @@ void Assembler::Run() {
 }  // namespace
 
 std::vector<uint8_t> EncodeParams(const Entry& entry, const std::vector<int32_t>& targetOffsets) {
-  const OpcodeInfo& info = *FindOpcodeInfo(entry.opcode);
+  const engine::OpcodeInfo& info = *engine::FindOpcodeInfo(entry.opcode);
   std::vector<uint8_t> bytes;
   size_t target = 0;
   for (size_t i = 0; i < info.paramCount; ++i) {
     int32_t value = entry.params[i].value;
     switch (info.params[i].kind) {
-      case ParamKind::Target:
-      case ParamKind::ItemTarget: {
+      case engine::ParamKind::Target:
+      case engine::ParamKind::ItemTarget: {
         int32_t offset = targetOffsets[target++];
         if (offset < 0) {
           bytes.push_back(0xFF);
@@ -135,7 +135,7 @@ std::vector<uint8_t> EncodeParams(const Entry& entry, const std::vector<int32_t>
         }
         break;
       }
-      case ParamKind::Digits8:
+      case engine::ParamKind::Digits8:
         for (int digit = 0; digit < 8; ++digit, value /= 10) bytes.push_back(static_cast<uint8_t>(value % 10));
         break;
       default:

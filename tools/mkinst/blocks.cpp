@@ -14,11 +14,11 @@ constexpr int kEditLineLimit = 4;  // lines added first or last, disable pattern
 std::string Word(uint8_t opcode) { return std::string(SyntaxOf(opcode).mnemonic); }
 
 std::string BlockName(uint8_t opener) {
-  return opener == op::EditBlock ? "an edit_startup block" : opener == op::BatchBlock ? "a batch block" : "a menu";
+  return opener == engine::op::EditBlock ? "an edit_startup block" : opener == engine::op::BatchBlock ? "a batch block" : "a menu";
 }
 
 std::string Closer(uint8_t opener) {
-  return Word(opener == op::EditBlock ? op::EditEnd : opener == op::BatchBlock ? op::BatchEnd : op::MenuEnd);
+  return Word(opener == engine::op::EditBlock ? engine::op::EditEnd : opener == engine::op::BatchBlock ? engine::op::BatchEnd : engine::op::MenuEnd);
 }
 
 class BlockChecker {
@@ -29,8 +29,8 @@ class BlockChecker {
 
  private:
   bool InMenu(const Entry& entry);
-  void InEditOrBatch(const Entry& entry, const OpcodeInfo& info);
-  void TopLevel(const Entry& entry, const OpcodeInfo& info);
+  void InEditOrBatch(const Entry& entry, const engine::OpcodeInfo& info);
+  void TopLevel(const Entry& entry, const engine::OpcodeInfo& info);
   void Close() { open_ = 0; }
 
   Diagnostics& diagnostics_;
@@ -43,10 +43,10 @@ class BlockChecker {
 };
 
 void BlockChecker::Step(const Entry& entry) {
-  if (open_ == op::Menu && InMenu(entry)) return;
+  if (open_ == engine::op::Menu && InMenu(entry)) return;
   if (entry.kind == EntryKind::Raw) return;
-  const OpcodeInfo& info = *FindOpcodeInfo(entry.opcode);
-  if (open_ == op::EditBlock || open_ == op::BatchBlock) {
+  const engine::OpcodeInfo& info = *engine::FindOpcodeInfo(entry.opcode);
+  if (open_ == engine::op::EditBlock || open_ == engine::op::BatchBlock) {
     InEditOrBatch(entry, info);
     return;
   }
@@ -60,11 +60,11 @@ bool BlockChecker::InMenu(const Entry& entry) {
     rawInMenu_ = true;
     return true;
   }
-  if (entry.opcode == op::MenuItem) {
+  if (entry.opcode == engine::op::MenuItem) {
     if (++items_ == kMenuItemLimit + 1) diagnostics_.Error(entry.line, "a menu holds at most 10 items");
     return true;
   }
-  if (entry.opcode == op::MenuEnd) {
+  if (entry.opcode == engine::op::MenuEnd) {
     if (items_ == 0) diagnostics_.Error(openLine_, "a menu needs at least one item");
     Close();
     return true;
@@ -74,8 +74,8 @@ bool BlockChecker::InMenu(const Entry& entry) {
   return false;
 }
 
-void BlockChecker::InEditOrBatch(const Entry& entry, const OpcodeInfo& info) {
-  if (info.block != open_ || info.role == BlockRole::Opens) {
+void BlockChecker::InEditOrBatch(const Entry& entry, const engine::OpcodeInfo& info) {
+  if (info.block != open_ || info.role == engine::BlockRole::Opens) {
     // Inside the block the engine would pass over it, a second opener of the
     // same block too. Most often the block's closer is missing, so the rest
     // of the script is checked as if the block had ended here.
@@ -87,24 +87,24 @@ void BlockChecker::InEditOrBatch(const Entry& entry, const OpcodeInfo& info) {
     TopLevel(entry, info);
     return;
   }
-  if (info.role == BlockRole::Closes) {
-    if (open_ == op::EditBlock && !namesFile_)
+  if (info.role == engine::BlockRole::Closes) {
+    if (open_ == engine::op::EditBlock && !namesFile_)
       diagnostics_.Error(openLine_, "the edit_startup block names no file to edit (file \"C:\\AUTOEXEC.BAT\")");
     Close();
     return;
   }
-  int* count = entry.opcode == op::EditAddFirst ? &addFirst_
-               : entry.opcode == op::EditDisable ? &disable_
-               : entry.opcode == op::EditAddLast ? &addLast_
+  int* count = entry.opcode == engine::op::EditAddFirst ? &addFirst_
+               : entry.opcode == engine::op::EditDisable ? &disable_
+               : entry.opcode == engine::op::EditAddLast ? &addLast_
                                                  : nullptr;
   if (count != nullptr && ++*count == kEditLineLimit + 1)
     diagnostics_.Error(entry.line, "an edit_startup block uses at most 4 " + Word(entry.opcode) +
                                        " instructions; this one would be ignored");
-  if (entry.opcode == op::EditFile) namesFile_ = true;
+  if (entry.opcode == engine::op::EditFile) namesFile_ = true;
 }
 
-void BlockChecker::TopLevel(const Entry& entry, const OpcodeInfo& info) {
-  if (info.role == BlockRole::Opens) {
+void BlockChecker::TopLevel(const Entry& entry, const engine::OpcodeInfo& info) {
+  if (info.role == engine::BlockRole::Opens) {
     open_ = entry.opcode;
     openLine_ = entry.line;
     items_ = 0;
@@ -113,14 +113,14 @@ void BlockChecker::TopLevel(const Entry& entry, const OpcodeInfo& info) {
     addFirst_ = disable_ = addLast_ = 0;
     return;
   }
-  if (info.role == BlockRole::Item || info.role == BlockRole::Closes)
+  if (info.role == engine::BlockRole::Item || info.role == engine::BlockRole::Closes)
     diagnostics_.Error(entry.line, Word(entry.opcode) + " belongs inside " + BlockName(info.block) + " (" +
                                        Word(info.block) + " ... " + Closer(info.block) + ")");
 }
 
 void BlockChecker::Finish() {
   if (open_ == 0) return;
-  if (open_ == op::Menu) {
+  if (open_ == engine::op::Menu) {
     if (items_ == 0) diagnostics_.Error(openLine_, "a menu needs at least one item");
     diagnostics_.Error(openLine_, "menu is not closed by end_menu after its items");
     return;

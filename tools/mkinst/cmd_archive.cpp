@@ -10,10 +10,10 @@
 #include <map>
 #include <span>
 
+#include "base/ascii.h"
 #include "codec/archive_member.h"
 #include "codec/lzw_codec.h"
 #include "codec/lzw_producer.h"
-#include "console/screen.h"
 #include "tools/mkinst/commands.h"
 #include "tools/mkinst/file_io.h"
 
@@ -66,7 +66,7 @@ class FileByteSource {
     if (next_ == count_ && !Refill()) return -1;
     return buffer_[next_++];
   }
-  ByteWindow Window() const { return {buffer_.data() + next_, count_ - next_}; }
+  codec::ByteWindow Window() const { return {buffer_.data() + next_, count_ - next_}; }
   void Consume(size_t n) { next_ += n; }
   uint64_t Total() const { return total_; }
   bool Failed() const { return in_.bad(); }
@@ -125,7 +125,7 @@ std::vector<std::string> StoredNames(const std::vector<std::string>& files) {
   std::map<std::string, std::string> firstWithName;
   bool refused = false;
   for (const std::string& file : files) {
-    const std::string name = UpperCase(fs::path(file).filename().string());
+    const std::string name = base::UpperCase(fs::path(file).filename().string());
     if (!FitsDosName(name)) {
       std::cerr << "mkinst: " << file << ": \"" << name << "\" is not a DOS file name (8.3)\n";
       refused = true;
@@ -147,14 +147,14 @@ std::vector<std::string> StoredNames(const std::vector<std::string>& files) {
 std::string WriteMembers(const std::vector<std::string>& files, const std::vector<std::string>& names,
                          std::ofstream& out, uint64_t& inputBytes, uint64_t& archiveBytes) {
   FileByteSink sink(out);
-  LzwProducer producer;
+  codec::LzwProducer producer;
   for (size_t i = 0; i < files.size(); ++i) {
     std::error_code code;
     if (!fs::is_regular_file(files[i], code)) return files[i] + ": not a file that can be read";
     std::ifstream in(files[i], std::ios::binary);
     if (!in) return files[i] + ": cannot open the file";
     FileByteSource source(in);
-    WriteArchiveMember(producer, names[i], source, sink);
+    codec::WriteArchiveMember(producer, names[i], source, sink);
     inputBytes += source.Total();
     if (source.Failed()) return files[i] + ": cannot read the file";
   }
@@ -209,17 +209,17 @@ int ForEachMember(const std::string& archivePath, MemberFn member) {
     std::cerr << "mkinst: " << error << "\n";
     return 1;
   }
-  if (LzwInit(14, HostAllocate) != kLzwReady) {
+  if (codec::LzwInit(14, HostAllocate) != codec::kLzwReady) {
     std::cerr << "mkinst: out of memory\n";
     return 1;
   }
-  SpanByteSource source({reinterpret_cast<const uint8_t*>(archive.data()), archive.size()});
-  Text80 name;
+  codec::SpanByteSource source({reinterpret_cast<const uint8_t*>(archive.data()), archive.size()});
+  base::Text80 name;
   int status = 0;
   bool named = false;
   while (status == 0 && (named = ReadMemberName(source, name))) {
     const int16_t decoded = member(name.view(), source);
-    if (decoded != kLzwStreamComplete) {
+    if (decoded != codec::kLzwStreamComplete) {
       std::cerr << "mkinst: " << archivePath << ": the stream of " << name.view() << " is damaged (status "
                 << decoded << ")\n";
       status = 1;
@@ -230,7 +230,7 @@ int ForEachMember(const std::string& archivePath, MemberFn member) {
     std::cerr << "mkinst: " << archivePath << ": ends inside a member's name (not an archive, or cut short)\n";
     status = 1;
   }
-  LzwRelease(HostRelease);
+  codec::LzwRelease(HostRelease);
   return status;
 }
 
@@ -239,10 +239,10 @@ int RunList(const std::vector<std::string>& args) {
     std::cerr << "usage: mkinst list ARCHIVE\n";
     return 2;
   }
-  return ForEachMember(args[0], [](std::string_view name, SpanByteSource& source) {
-    CountingByteSink counter;
-    const int16_t status = LzwDecode(source, counter);
-    if (status == kLzwStreamComplete)
+  return ForEachMember(args[0], [](std::string_view name, codec::SpanByteSource& source) {
+    codec::CountingByteSink counter;
+    const int16_t status = codec::LzwDecode(source, counter);
+    if (status == codec::kLzwStreamComplete)
       std::cout << std::left << std::setw(12) << name << ' ' << std::right << std::setw(12) << counter.Count() << '\n';
     return status;
   });
@@ -262,11 +262,11 @@ int RunUnpack(const std::vector<std::string>& args) {
   }
   bool writeFailed = false;
   Bytes contents;
-  int status = ForEachMember(args[0], [&](std::string_view name, SpanByteSource& source) {
+  int status = ForEachMember(args[0], [&](std::string_view name, codec::SpanByteSource& source) {
     contents.clear();
-    const int16_t decoded = LzwDecode(source, VectorByteSink(contents));
-    if (decoded != kLzwStreamComplete) return decoded;
-    const std::string fileName = MemberFileName(name).str();
+    const int16_t decoded = codec::LzwDecode(source, codec::VectorByteSink(contents));
+    if (decoded != codec::kLzwStreamComplete) return decoded;
+    const std::string fileName = codec::MemberFileName(name).str();
     if (fileName.empty()) {
       std::cerr << "mkinst: " << args[0] << ": the member " << name << " names no file; not written\n";
       writeFailed = true;

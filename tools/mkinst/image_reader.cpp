@@ -13,11 +13,11 @@ uint8_t ParamByte(const image::Bytes& image, int offset) {
   return image[image::kParamOffset + static_cast<size_t>(offset)];
 }
 
-size_t ParamBytesOf(const OpcodeInfo& info) {
+size_t ParamBytesOf(const engine::OpcodeInfo& info) {
   size_t n = 0;
   for (size_t i = 0; i < info.paramCount; ++i) {
-    ParamKind kind = info.params[i].kind;
-    n += kind == ParamKind::Target || kind == ParamKind::ItemTarget ? 2 : kind == ParamKind::Digits8 ? 8 : 1;
+    engine::ParamKind kind = info.params[i].kind;
+    n += kind == engine::ParamKind::Target || kind == engine::ParamKind::ItemTarget ? 2 : kind == engine::ParamKind::Digits8 ? 8 : 1;
   }
   return n;
 }
@@ -31,23 +31,23 @@ bool TargetPair(uint8_t high, uint8_t low, int32_t& offset) {
 }
 
 // Reads the parameters at `operand`; an empty result means success.
-std::string ReadParams(const image::Bytes& image, const OpcodeInfo& info, int operand, ReadEntry& e) {
+std::string ReadParams(const image::Bytes& image, const engine::OpcodeInfo& info, int operand, ReadEntry& e) {
   int at = operand;
   for (size_t i = 0; i < info.paramCount; ++i) {
-    ParamKind kind = info.params[i].kind;
+    engine::ParamKind kind = info.params[i].kind;
     ParamValue value;
-    if (kind == ParamKind::Target || kind == ParamKind::ItemTarget) {
+    if (kind == engine::ParamKind::Target || kind == engine::ParamKind::ItemTarget) {
       uint8_t high = ParamByte(image, at), low = ParamByte(image, at + 1);
       at += 2;
       int32_t offset = 0;
-      if (kind == ParamKind::ItemTarget && high == 0xFF && low == 0xFF) {
+      if (kind == engine::ParamKind::ItemTarget && high == 0xFF && low == 0xFF) {
         offset = kNoTarget;
       } else if (!TargetPair(high, low, offset)) {
         return std::string(info.params[i].name) + " is not an instruction offset";
       }
       e.targets.push_back(offset);
       value.value = offset;
-    } else if (kind == ParamKind::Digits8) {
+    } else if (kind == engine::ParamKind::Digits8) {
       int32_t number = 0;
       for (int digit = 7; digit >= 0; --digit) {
         uint8_t d = ParamByte(image, at + digit);
@@ -76,7 +76,7 @@ std::string ReadTexts(const image::Bytes& image, int count, ReadEntry& e) {
 
 // Fills e as an instruction; an empty result means it can be one.
 std::string ReadInstruction(const image::Bytes& image, ReadEntry& e) {
-  const OpcodeInfo* info = FindOpcodeInfo(e.bytes[0]);
+  const engine::OpcodeInfo* info = engine::FindOpcodeInfo(e.bytes[0]);
   if (info == nullptr) return "not an opcode";
   if (e.bytes[2] >= 250) return "its operand is not a base-250 pair";
   e.operand = e.bytes[1] * 250 + e.bytes[2];
@@ -86,7 +86,7 @@ std::string ReadInstruction(const image::Bytes& image, ReadEntry& e) {
     return "its parameters run past the parameter pool";
   if (std::string error = ReadParams(image, *info, e.operand, e); !error.empty()) return error;
   int texts = info->textCount;
-  if (e.bytes[0] == op::WriteFile) texts += e.entry.params[0].value;
+  if (e.bytes[0] == engine::op::WriteFile) texts += e.entry.params[0].value;
   return ReadTexts(image, texts, e);
 }
 

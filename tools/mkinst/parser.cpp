@@ -1,3 +1,4 @@
+#include "base/ascii.h"
 #include "tools/mkinst/parser.h"
 
 #include <optional>
@@ -13,7 +14,7 @@ namespace {
 using Tokens = std::vector<Token>;
 
 bool IsWord(const Tokens& tokens, size_t at, std::string_view word) {
-  return at < tokens.size() && tokens[at].kind == TokenKind::Word && SameWord(tokens[at].text, word);
+  return at < tokens.size() && tokens[at].kind == TokenKind::Word && base::SameLetters(tokens[at].text, word);
 }
 
 // "length=N" at tokens[at], or nothing there; the default stays otherwise.
@@ -72,7 +73,7 @@ void Parser::Line(std::string_view text, int line) {
     return;
   } else if (word[0] == '.') {
     Directive(tokens, at, line);
-  } else if (SameWord(word, kFileLineWord) || SameWord(word, kFileEndWord)) {
+  } else if (base::SameLetters(word, kFileLineWord) || base::SameLetters(word, kFileEndWord)) {
     Error(line, "'" + word + "' belongs inside write_file ... end_write");
   } else {
     Error(line, "unknown instruction '" + word + "'");
@@ -86,7 +87,7 @@ size_t Parser::Labels(const Tokens& tokens, int line) {
     const std::string& name = tokens[at].text;
     if (name.find('.') != std::string::npos) {
       Error(line, "'" + name + "' cannot be a label: a label is letters, digits and _");
-    } else if (SameWord(name, "none")) {
+    } else if (base::SameLetters(name, "none")) {
       Error(line, "'" + name + "' cannot be a label");
     } else if (auto known = program_.labels.find(name); known != program_.labels.end()) {
       Error(line, "label '" + name + "' is already defined on line " + std::to_string(known->second.line));
@@ -156,7 +157,7 @@ void Parser::Instruction(const Syntax& syntax, const Tokens& tokens, size_t at, 
     entry.texts.clear();
   }
   program_.entries.push_back(std::move(entry));
-  if (syntax.opcode == op::WriteFile) {
+  if (syntax.opcode == engine::op::WriteFile) {
     file_ = program_.entries.size() - 1;
     fileDeclaredLines_ = binder.DeclaredLines();
   }
@@ -164,9 +165,9 @@ void Parser::Instruction(const Syntax& syntax, const Tokens& tokens, size_t at, 
 
 void Parser::Directive(const Tokens& tokens, size_t at, int line) {
   const std::string& name = tokens[at].text;
-  if (SameWord(name, ".header")) return Header(tokens, at, line);
-  if (SameWord(name, ".line")) return TextLine(tokens, at, line);
-  if (SameWord(name, ".raw")) {
+  if (base::SameLetters(name, ".header")) return Header(tokens, at, line);
+  if (base::SameLetters(name, ".line")) return TextLine(tokens, at, line);
+  if (base::SameLetters(name, ".raw")) {
     std::vector<uint8_t> bytes;
     if (!Bytes(tokens, at + 1, line, bytes)) return;
     if (bytes.size() != 4) return Error(line, ".raw takes the four bytes of one instruction entry");
@@ -177,7 +178,7 @@ void Parser::Directive(const Tokens& tokens, size_t at, int line) {
     program_.entries.push_back(entry);
     return;
   }
-  if (SameWord(name, ".params")) {
+  if (base::SameLetters(name, ".params")) {
     std::vector<uint8_t> bytes;
     bool shaped = at + 2 < tokens.size() && tokens[at + 1].kind == TokenKind::Number;
     if (!shaped) return Error(line, "the form is .params OFFSET BYTE...");
@@ -229,9 +230,9 @@ bool Parser::Bytes(const Tokens& tokens, size_t at, int line, std::vector<uint8_
 }  // namespace
 
 std::string UsageOf(const Syntax& syntax) {
-  const OpcodeInfo& info = *FindOpcodeInfo(syntax.opcode);
+  const engine::OpcodeInfo& info = *engine::FindOpcodeInfo(syntax.opcode);
   std::string usage(syntax.mnemonic);
-  bool isFile = syntax.opcode == op::WriteFile;
+  bool isFile = syntax.opcode == engine::op::WriteFile;
   for (size_t i = 0; i < info.paramCount && !isFile; ++i) {
     bool optional = syntax.defaults[i] != kRequired;
     usage += std::string(optional ? " [" : " ") + std::string(info.params[i].name) + (optional ? "]" : "");

@@ -26,7 +26,7 @@ struct Entry {
   bool valid = true;
   int line = 0;
   uint8_t opcode = 0;
-  std::vector<ParamValue> params;  // in fetch order (OpcodeInfo::params)
+  std::vector<ParamValue> params;  // in fetch order (engine::OpcodeInfo::params)
   std::vector<std::string> texts;  // code page 437 bytes, in fetch order
   std::optional<int32_t> paramAt;  // explicit operand (@param=N)
   std::optional<int32_t> textAt;   // explicit text index (@text=N)

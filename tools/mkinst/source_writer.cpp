@@ -19,24 +19,24 @@ std::string Hex(uint8_t b) {
   return std::string("0x") + kHex[b >> 4] + kHex[b & 15];
 }
 
-std::string ParamText(const OpcodeInfo& info, size_t i, const ParamValue& value) {
-  ParamKind kind = info.params[i].kind;
-  if (kind == ParamKind::Target || kind == ParamKind::ItemTarget)
+std::string ParamText(const engine::OpcodeInfo& info, size_t i, const ParamValue& value) {
+  engine::ParamKind kind = info.params[i].kind;
+  if (kind == engine::ParamKind::Target || kind == engine::ParamKind::ItemTarget)
     return value.value < 0 ? std::string("none") : LabelName(value.value);
   return FormatParam(kind, info.params[i].name, value.value);
 }
 
 std::string Arguments(const Entry& entry) {
-  const OpcodeInfo& info = *FindOpcodeInfo(entry.opcode);
+  const engine::OpcodeInfo& info = *engine::FindOpcodeInfo(entry.opcode);
   const Syntax& syntax = SyntaxOf(entry.opcode);
   std::string out;
   size_t params = info.paramCount;
-  if (entry.opcode == op::WriteFile) params = 0;
-  if (entry.opcode == op::KeyWait)
+  if (entry.opcode == engine::op::WriteFile) params = 0;
+  if (entry.opcode == engine::op::KeyWait)
     while (params > 1 && entry.params[params - 1].value == 0) --params;
   bool named = info.paramCount >= kNamedFrom;
   for (size_t i = 0; i < params; ++i) {
-    if (entry.opcode == op::MenuItem) {
+    if (entry.opcode == engine::op::MenuItem) {
       if (entry.params[i].value >= 0) out += " target=" + ParamText(info, i, entry.params[i]);
       continue;
     }
@@ -44,12 +44,12 @@ std::string Arguments(const Entry& entry) {
     if (named) out += std::string(info.params[i].name) + "=";
     out += ParamText(info, i, entry.params[i]);
   }
-  size_t texts = entry.opcode == op::WriteFile ? 1 : entry.texts.size();
+  size_t texts = entry.opcode == engine::op::WriteFile ? 1 : entry.texts.size();
   while (texts > syntax.requiredTexts && entry.texts[texts - 1].empty()) --texts;
   std::string textPart;
   for (size_t i = 0; i < texts; ++i) textPart += " " + EncodeLiteral(entry.texts[i]);
   // An item reads best as its label and value first, then its target.
-  return entry.opcode == op::MenuItem ? textPart + out : out + textPart;
+  return entry.opcode == engine::op::MenuItem ? textPart + out : out + textPart;
 }
 
 class Writer {
@@ -110,16 +110,16 @@ void Writer::EntryLines(size_t index) {
          Hex(e.bytes[2]) + " " + Hex(e.bytes[3]));
     return;
   }
-  const OpcodeInfo& info = *FindOpcodeInfo(e.entry.opcode);
-  if (info.role == BlockRole::Closes && indent_ > 0) --indent_;
+  const engine::OpcodeInfo& info = *engine::FindOpcodeInfo(e.entry.opcode);
+  if (info.role == engine::BlockRole::Closes && indent_ > 0) --indent_;
   std::string pad(static_cast<size_t>(indent_) * 2, ' ');
   source_.entryOfLine[line_ + 1] = static_cast<int>(index);
   Line(pad + std::string(SyntaxOf(e.entry.opcode).mnemonic) + Arguments(e.entry) + Placements(e));
-  if (e.entry.opcode == op::WriteFile) {
+  if (e.entry.opcode == engine::op::WriteFile) {
     for (size_t i = 1; i < e.entry.texts.size(); ++i) Line(pad + "  line " + EncodeLiteral(e.entry.texts[i]));
     Line(pad + "end_write");
   }
-  if (info.role == BlockRole::Opens) ++indent_;
+  if (info.role == engine::BlockRole::Opens) ++indent_;
 }
 
 void Writer::Overlays() {

@@ -1,4 +1,5 @@
 #include "tools/mkinst/syntax.h"
+#include "base/ascii.h"
 
 #include <initializer_list>
 
@@ -16,83 +17,75 @@ constexpr Syntax S(uint8_t opcode, std::string_view mnemonic, std::initializer_l
 }
 
 constexpr std::array<Syntax, 52> kSyntax = {{
-    S(op::Desktop, "desktop", {"fill"}),
-    S(op::ClearScreen, "clear"),
-    S(op::RunDirect, "run", {"command"}),
-    S(op::Pause, "pause"),
-    S(op::TitleLine, "title", {"text"}),
-    S(op::StatusLine, "status", {"text"}),
-    S(op::TextAt, "write", {"text"}),
-    S(op::KeyWait, "wait_key", {}, -1, {{1, 0}, {2, 0}, {3, 0}}),
-    S(op::CreateLog, "open_log", {"file"}),
-    S(op::RequiredSpace, "need_space"),
-    S(op::CheckSpace, "check_space", {"path"}),
-    S(op::EditBlock, "edit_startup"),
-    S(op::EditAddFirst, "add_first", {"line"}),
-    S(op::EditDisable, "disable", {"pattern"}),
-    S(op::EditBackup, "backup", {"file"}),
-    S(op::EditAddLast, "add_last", {"line"}),
-    S(op::EditPrefix, "prefix", {"text"}),
-    S(op::EditFile, "file", {"file"}),
-    S(op::EditPath, "add_path", {"dir"}),
-    S(op::EditEnd, "end_edit"),
-    S(op::Call, "call"),
-    S(op::Return, "return"),
-    S(op::BranchOnKey, "if_key"),
-    S(op::BackToDesktop, "back_to_desktop"),
-    S(op::ChangeDir, "chdir", {"path"}),
-    S(op::DosVersion, "need_dos"),
-    S(op::ColdRestart, "cold_restart"),
-    S(op::WarmRestart, "warm_restart"),
-    S(op::ShowFile, "view", {"file"}),
-    S(op::Beep, "beep"),
-    S(op::BootDrive, "boot_drive"),
-    S(op::WriteFile, "write_file", {"file"}),
-    S(op::OpenWindow, "window", {"title", "footer"}, 0, {{6, 0}, {7, 0}}),
-    S(op::CloseWindow, "close_window"),
-    S(op::LineInput, "input", {"initial"}),
-    S(op::BatchBlock, "batch"),
-    S(op::BatchLabel, "volume", {"label"}),
-    S(op::BatchDir, "directory", {"dir"}),
-    S(op::BatchStatus, "status_field"),
-    S(op::BatchCopy, "copy", {"source"}),
-    S(op::BatchExtract, "extract", {"archive"}),
-    S(op::BatchEnd, "end_batch"),
-    S(op::Menu, "menu", {}, -1, {{10, 255}}),
-    S(op::MenuItem, "item", {"label", "value"}, -1, {{0, -1}}),
-    S(op::MenuEnd, "end_menu"),
-    S(op::SetUserVar1, "set_var1", {"value"}),
-    S(op::SetUserVar2, "set_var2", {"value"}),
-    S(op::SetUserVar3, "set_var3", {"value"}),
-    S(op::RunShell, "shell", {"command"}),
-    S(op::ViewerText, "viewer_colours"),
-    S(op::ViewerPrompt, "prompt_colours"),
-    S(op::End, "end"),
+    S(engine::op::Desktop, "desktop", {"fill"}),
+    S(engine::op::ClearScreen, "clear"),
+    S(engine::op::RunDirect, "run", {"command"}),
+    S(engine::op::Pause, "pause"),
+    S(engine::op::TitleLine, "title", {"text"}),
+    S(engine::op::StatusLine, "status", {"text"}),
+    S(engine::op::TextAt, "write", {"text"}),
+    S(engine::op::KeyWait, "wait_key", {}, -1, {{1, 0}, {2, 0}, {3, 0}}),
+    S(engine::op::CreateLog, "open_log", {"file"}),
+    S(engine::op::RequiredSpace, "need_space"),
+    S(engine::op::CheckSpace, "check_space", {"path"}),
+    S(engine::op::EditBlock, "edit_startup"),
+    S(engine::op::EditAddFirst, "add_first", {"line"}),
+    S(engine::op::EditDisable, "disable", {"pattern"}),
+    S(engine::op::EditBackup, "backup", {"file"}),
+    S(engine::op::EditAddLast, "add_last", {"line"}),
+    S(engine::op::EditPrefix, "prefix", {"text"}),
+    S(engine::op::EditFile, "file", {"file"}),
+    S(engine::op::EditPath, "add_path", {"dir"}),
+    S(engine::op::EditEnd, "end_edit"),
+    S(engine::op::Call, "call"),
+    S(engine::op::Return, "return"),
+    S(engine::op::BranchOnKey, "if_key"),
+    S(engine::op::BackToDesktop, "back_to_desktop"),
+    S(engine::op::ChangeDir, "chdir", {"path"}),
+    S(engine::op::DosVersion, "need_dos"),
+    S(engine::op::ColdRestart, "cold_restart"),
+    S(engine::op::WarmRestart, "warm_restart"),
+    S(engine::op::ShowFile, "view", {"file"}),
+    S(engine::op::Beep, "beep"),
+    S(engine::op::BootDrive, "boot_drive"),
+    S(engine::op::WriteFile, "write_file", {"file"}),
+    S(engine::op::OpenWindow, "window", {"title", "footer"}, 0, {{6, 0}, {7, 0}}),
+    S(engine::op::CloseWindow, "close_window"),
+    S(engine::op::LineInput, "input", {"initial"}),
+    S(engine::op::BatchBlock, "batch"),
+    S(engine::op::BatchLabel, "volume", {"label"}),
+    S(engine::op::BatchDir, "directory", {"dir"}),
+    S(engine::op::BatchStatus, "status_field"),
+    S(engine::op::BatchCopy, "copy", {"source"}),
+    S(engine::op::BatchExtract, "extract", {"archive"}),
+    S(engine::op::BatchEnd, "end_batch"),
+    S(engine::op::Menu, "menu", {}, -1, {{10, 255}}),
+    S(engine::op::MenuItem, "item", {"label", "value"}, -1, {{0, -1}}),
+    S(engine::op::MenuEnd, "end_menu"),
+    S(engine::op::SetUserVar1, "set_var1", {"value"}),
+    S(engine::op::SetUserVar2, "set_var2", {"value"}),
+    S(engine::op::SetUserVar3, "set_var3", {"value"}),
+    S(engine::op::RunShell, "shell", {"command"}),
+    S(engine::op::ViewerText, "viewer_colours"),
+    S(engine::op::ViewerPrompt, "prompt_colours"),
+    S(engine::op::End, "end"),
 }};
 
 constexpr bool SyntaxMatchesOpcodes() {
   for (size_t i = 0; i < kSyntax.size(); ++i)
-    if (kSyntax[i].opcode != OpcodeTable[i]) return false;
+    if (kSyntax[i].opcode != engine::OpcodeTable[i]) return false;
   return true;
 }
-static_assert(SyntaxMatchesOpcodes(), "syntax table out of step with OpcodeTable");
+static_assert(SyntaxMatchesOpcodes(), "syntax table out of step with engine::OpcodeTable");
 
 }  // namespace
 
 const Syntax* FindSyntax(std::string_view mnemonic) {
   for (const Syntax& syntax : kSyntax)
-    if (SameWord(mnemonic, syntax.mnemonic)) return &syntax;
+    if (base::SameLetters(mnemonic, syntax.mnemonic)) return &syntax;
   return nullptr;
 }
 
-bool SameWord(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
-    if (x != b[i]) return false;
-  }
-  return true;
-}
 
 const Syntax& SyntaxOf(uint8_t opcode) {
   for (const Syntax& syntax : kSyntax)

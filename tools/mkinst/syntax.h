@@ -26,10 +26,7 @@ struct Syntax {
 };
 
 const Syntax* FindSyntax(std::string_view mnemonic);  // case-insensitive
-const Syntax& SyntaxOf(uint8_t opcode);               // opcode must be in OpcodeTable
-
-// Compares two words of the language, ignoring ASCII case.
-bool SameWord(std::string_view a, std::string_view b);
+const Syntax& SyntaxOf(uint8_t opcode);               // opcode must be in engine::OpcodeTable
 
 // The words of the write_file block, which are parts of one 88 rather than
 // instructions of their own.

@@ -1,4 +1,5 @@
 #include "tools/mkinst/vocabulary.h"
+#include "base/ascii.h"
 
 #include <array>
 
@@ -17,19 +18,8 @@ struct KeyName {
 constexpr std::array<KeyName, 6> kKeyNames = {{
     {"ENTER", 13}, {"ESC", 27}, {"TAB", 9}, {"BACKSPACE", 8}, {"BS", 8}, {"SPACE", 32}}};
 
-std::string Lower(std::string_view word) {
-  std::string out(word);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
-std::string Upper(std::string_view word) {
-  std::string out(word);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
+std::string Lower(std::string_view word) { return base::LowerCase(word); }
+std::string Upper(std::string_view word) { return base::UpperCase(word); }
 
 bool IsLayout(std::string_view name) { return name == "layout"; }
 
@@ -117,13 +107,13 @@ std::string_view ColourName(int number) {
   return number >= 0 && number < 16 ? kColourNames[static_cast<size_t>(number)] : std::string_view{};
 }
 
-std::string ParseParam(ParamKind kind, std::string_view name, const Token& token, ParamValue& value) {
+std::string ParseParam(engine::ParamKind kind, std::string_view name, const Token& token, ParamValue& value) {
   if (token.kind == TokenKind::Text) return std::string(name) + " is a number, not a text";
   switch (kind) {
-    case ParamKind::Byte:
-    case ParamKind::LineCount:
+    case engine::ParamKind::Byte:
+    case engine::ParamKind::LineCount:
       return ParseNumber(token, name, 0, 255, value);
-    case ParamKind::Signed:
+    case engine::ParamKind::Signed:
       if (IsLayout(name) && token.kind == TokenKind::Word) {
         std::string word = Lower(token.text);
         if (word == "column" || word == "row") {
@@ -133,54 +123,54 @@ std::string ParseParam(ParamKind kind, std::string_view name, const Token& token
         return "layout must be column, row or a number";
       }
       return ParseNumber(token, name, 0, 127, value);
-    case ParamKind::Colour:
+    case engine::ParamKind::Colour:
       return ParseColour(token, name, 127, value);
-    case ParamKind::FrameColour:
+    case engine::ParamKind::FrameColour:
       return ParseColour(token, name, 255, value);
-    case ParamKind::Key:
+    case engine::ParamKind::Key:
       return ParseKey(token, name, value);
-    case ParamKind::Flag:
+    case engine::ParamKind::Flag:
       return ParseFlag(token, name, value);
-    case ParamKind::Target:
+    case engine::ParamKind::Target:
       return ParseTarget(token, name, false, value);
-    case ParamKind::ItemTarget:
+    case engine::ParamKind::ItemTarget:
       return ParseTarget(token, name, true, value);
-    case ParamKind::Digits8:
+    case engine::ParamKind::Digits8:
       return ParseNumber(token, name, 0, kLargestByteCount, value);
   }
   return "unknown parameter kind";
 }
 
-bool Representable(ParamKind kind, int32_t value) {
+bool Representable(engine::ParamKind kind, int32_t value) {
   switch (kind) {
-    case ParamKind::Signed:
-    case ParamKind::Colour:
+    case engine::ParamKind::Signed:
+    case engine::ParamKind::Colour:
       return value >= 0 && value <= 127;
-    case ParamKind::Digits8:
+    case engine::ParamKind::Digits8:
       return value >= 0 && value <= kLargestByteCount;
     default:
       return value >= 0 && value <= 255;
   }
 }
 
-std::string FormatParam(ParamKind kind, std::string_view name, int32_t value) {
+std::string FormatParam(engine::ParamKind kind, std::string_view name, int32_t value) {
   switch (kind) {
-    case ParamKind::Colour:
-    case ParamKind::FrameColour:
-      if (kind == ParamKind::FrameColour && value == kNoFrame) return "none";
+    case engine::ParamKind::Colour:
+    case engine::ParamKind::FrameColour:
+      if (kind == engine::ParamKind::FrameColour && value == kNoFrame) return "none";
       if (!ColourName(value).empty()) return std::string(ColourName(value));
       break;
-    case ParamKind::Signed:
+    case engine::ParamKind::Signed:
       if (IsLayout(name) && (value == 0 || value == 1)) return value == 1 ? "column" : "row";
       break;
-    case ParamKind::Key:
+    case engine::ParamKind::Key:
       for (const KeyName& key : kKeyNames)
         if (key.code == value && key.name != "BS") return std::string(key.name);
       if (value >= 'A' && value <= 'Z') return std::string(1, static_cast<char>(value));
       if ((value >= '0' && value <= '9') || (value >= 'a' && value <= 'z'))
         return std::string("'") + static_cast<char>(value) + "'";
       break;
-    case ParamKind::Flag:
+    case engine::ParamKind::Flag:
       if (value == 0 || value == 1) return value == 1 ? "yes" : "no";
       break;
     default:

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace base {
+
 template <size_t Capacity>
 class CountedString {
   static_assert(Capacity > 0 && Capacity <= 255);
@@ -70,5 +72,8 @@ class CountedString {
   uint8_t length_ = 0;
 };
 
-using Text80 = CountedString<80>;
-using Text255 = CountedString<255>;
+using Text12 = CountedString<12>;   // DOS file names
+using Text80 = CountedString<80>;   // script lines, variables, paths
+using Text255 = CountedString<255>; // work strings, document lines
+
+}  // namespace base
