@@ -56,7 +56,7 @@ platform::Status OpenOutputFile(bool checkExisting, std::string_view name) {
   platform::DosFile probe;
   const bool exists = platform::DosOpenRead(gStreamIO.OutputName.view(), probe) == platform::kOk;
   if (probe.IsOpen()) platform::DosClose(probe);
-  if (checkExisting && exists) return kFileExists;
+  if (checkExisting && exists) return base::FileExists;
   return platform::DosCreate(gStreamIO.OutputName.view(), gStreamIO.OutputFile);
 }
 

@@ -15,15 +15,14 @@
 #include <cstdint>
 #include <string_view>
 
-#include "codec/byte_io.h"
 #include "base/counted_string.h"
+#include "base/status_codes.h"
+#include "codec/byte_io.h"
 #include "platform/platform.h"
 
 namespace codec {
 
 constexpr size_t kStreamBlockBytes = 2048;
-// OpenOutputFile's answer when the file is there and may not be replaced.
-constexpr platform::Status kFileExists = 226;
 
 struct CodecStreamIOState {
   base::Text80 ArchiveName;
@@ -53,7 +52,7 @@ inline CodecStreamIOState& StreamIO() { return codec_io_detail::gStreamIO; }
 // The open's result unchanged; a failed open leaves the archive closed.
 platform::Status OpenArchive(std::string_view name);
 void CloseArchive();
-// 0, kFileExists (the file is there and checkExisting is set: nothing is
+// 0, base::FileExists (the file is there and checkExisting is set: nothing is
 // opened), or the result of creating the file.
 platform::Status OpenOutputFile(bool checkExisting, std::string_view name);
 // Writes what is waiting (unless DiscardOutput) and closes; reports nothing.

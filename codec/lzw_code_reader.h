@@ -106,19 +106,15 @@ class CodeReader {
     }
   }
 
-  // Gives back the bytes used; the bits left of a partly used byte become
-  // the codec's bit buffer.
-  void Finish(LzwState& state, BitCursor cursor) {
+  // Gives back the bytes used, up to the one that holds the last code's
+  // last bit.
+  void Finish(BitCursor cursor) {
     const size_t used = static_cast<size_t>((cursor.position + 7) >> 3);
     if (!staged_) {
       Consume(used);
     } else if (used > stageOwned_) {
       Consume(used - stageOwned_);
     }
-    const uint32_t usedBits = static_cast<uint32_t>(cursor.position & 7);
-    state.BitCount = static_cast<uint8_t>(usedBits == 0 ? 0 : 8 - usedBits);
-    state.BitBuffer =
-        usedBits == 0 ? 0 : static_cast<uint8_t>(cursor.bytes[cursor.position >> 3] << usedBits);
   }
 
  private:

@@ -28,9 +28,7 @@ int16_t LzwInit(uint16_t maxBits, LzwAllocate allocate) {
   gLzw.SlotTable = nullptr;
   gLzw.PrefixTable = nullptr;
   gLzw.SuffixTable = nullptr;
-  gLzw.MaxBits = maxBits;
   gLzw.TableSize = size;
-  gLzw.HighestCode = static_cast<uint16_t>((1u << maxBits) - 2);
   // A refused table leaves the ones already obtained with the caller's
   // heap: there is no release hook to hand them to here.
   gLzw.SlotTable = static_cast<uint16_t*>(allocate(static_cast<uint16_t>(2 * size)));
@@ -40,10 +38,6 @@ int16_t LzwInit(uint16_t maxBits, LzwAllocate allocate) {
   gLzw.SuffixTable = static_cast<uint8_t*>(allocate(size));
   if (gLzw.SuffixTable == nullptr) return kLzwAllocationFailed;
   PrepareLiteralEntries();
-  gLzw.NextFreeCode = kFirstFreeCode;
-  gLzw.Width = kStartWidth;
-  gLzw.BitBuffer = 0;
-  gLzw.BitCount = 0;
   gLzw.Initialised = true;
   return kLzwReady;
 }

@@ -25,7 +25,6 @@ constexpr uint16_t kStartWidth = 9;
 // stands for the previous code's string and one more byte, so it may reach
 // one byte further.
 constexpr uint16_t kMaxStringBytes = 4001;
-constexpr size_t kDecodeStackBytes = 4002;
 
 // Statuses of LzwInit / LzwDecode / LzwRelease.
 constexpr int16_t kLzwReady = 0;

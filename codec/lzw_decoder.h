@@ -306,11 +306,7 @@ newGeneration:
 
 done:
   writer.Finish();
-  reader.Finish(state, in);
-  state.Width = static_cast<uint16_t>(width);
-  state.NextFreeCode = static_cast<uint16_t>(nextFree);
-  state.PreviousCode = static_cast<uint16_t>(previous);
-  state.FirstByte = static_cast<uint8_t>(previousFirst);
+  reader.Finish(in);
   return status;
 }
 

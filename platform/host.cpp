@@ -263,7 +263,6 @@ Backend& CurrentBackend() {
   return *gBackend;
 }
 
-void SetBackend(std::unique_ptr<Backend> backend) { gBackend = std::move(backend); }
 
 std::string ParseHostOptions(const std::vector<std::string>& args, HostOptions& options,
                              std::string& action) {

@@ -79,7 +79,6 @@ class Backend {
 };
 
 Backend& CurrentBackend();
-void SetBackend(std::unique_ptr<Backend> backend);
 std::unique_ptr<Backend> MakeHeadlessBackend();
 // Returns nullptr (and a reason) when the terminal cannot be used.
 std::unique_ptr<Backend> MakeTerminalBackend(std::string& reason);

@@ -85,8 +85,7 @@ TEST_F(StreamIOTest, OutputOfNoBytesCreatesAnEmptyFile) {
 TEST_F(StreamIOTest, ExistingFileIsReplacedOnlyWithoutTheCheck) {
   Write("c/KEEP.TXT", "old content");
   // The code the message dialog shows as "File already exists:".
-  EXPECT_EQ(kFileExists, FileExists);
-  EXPECT_EQ(OpenOutputFile(true, "C:\\KEEP.TXT"), kFileExists);
+  EXPECT_EQ(OpenOutputFile(true, "C:\\KEEP.TXT"), FileExists);
   EXPECT_FALSE(StreamIO().OutputFile.IsOpen());
   EXPECT_EQ(Read("c/KEEP.TXT"), "old content");
 
@@ -119,7 +118,7 @@ TEST_F(StreamIOTest, DiscardedOutputLeavesTheExistingFileUntouched) {
 
   ASSERT_EQ(LzwInit(14, HeapGetBlock), kLzwReady);
   ASSERT_EQ(OpenArchive("C:\\ONE.LZW"), 0);
-  ASSERT_EQ(OpenOutputFile(true, "C:\\README.TXT"), kFileExists);
+  ASSERT_EQ(OpenOutputFile(true, "C:\\README.TXT"), FileExists);
   StreamIO().DiscardOutput = true;
   EXPECT_EQ(LzwDecode(ReadArchiveByte, WriteOutputByte), kLzwStreamComplete);
   CloseOutputFile();
