@@ -5,6 +5,7 @@
 #include "codec/archive_member.h"
 #include "codec/lzw_codec.h"
 #include "tests/codec_fixture.h"
+#include "tests/support/case_names.h"
 
 using namespace base;
 using namespace codec;
@@ -21,6 +22,8 @@ struct NameCase {
   std::string_view name;
   size_t consumed;
 };
+
+void PrintTo(const NameCase& c, std::ostream* os) { *os << testing_support::Printable(c.bytes); }
 
 class ReadMemberNameTest : public ::testing::TestWithParam<NameCase> {};
 
@@ -46,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{""sv, false, "", 0},                    // the end of the archive
                       NameCase{"\0"sv, false, "", 0},
                       NameCase{"PARTIAL"sv, false, "", 0},             // cut off by the end
-                      NameCase{"SUB\\X.DAT\0"sv, true, "SUB\\X.DAT", 10}));
+                      NameCase{"SUB\\X.DAT\0"sv, true, "SUB\\X.DAT", 10}),
+    [](const auto& c) { return testing_support::CaseName(c.index, c.param.bytes); });
 
 TEST(ReadMemberNameTest, KeepsEightyBytesOfALongName) {
   Bytes bytes(100, 'N');
@@ -62,6 +66,8 @@ struct FileNameCase {
   std::string_view stored;
   std::string_view fileName;
 };
+
+void PrintTo(const FileNameCase& c, std::ostream* os) { *os << testing_support::Printable(c.stored); }
 
 class MemberFileNameTest : public ::testing::TestWithParam<FileNameCase> {};
 
@@ -81,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(Names, MemberFileNameTest,
                                            FileNameCase{"../X", "X"},
                                            FileNameCase{"/tmp/ABS", "ABS"},
                                            FileNameCase{"..", ""},
-                                           FileNameCase{".PROFILE", ""}));
+                                           FileNameCase{".PROFILE", ""}),
+    [](const auto& c) { return testing_support::CaseName(c.index, c.param.stored); });
 
 class ArchiveTest : public ::testing::Test {
  protected:

@@ -7,6 +7,7 @@
 
 #include "codec/lzw_codec.h"
 #include "tests/codec_fixture.h"
+#include "tests/support/case_names.h"
 
 using namespace codec;
 
@@ -167,6 +168,8 @@ struct InitCase {
   uint16_t tableSize;
 };
 
+void PrintTo(const InitCase& c, std::ostream* os) { *os << c.maxBits << " bits"; }
+
 class LzwInitTest : public ::testing::TestWithParam<InitCase> {};
 
 TEST_P(LzwInitTest, StatusAndTables) {
@@ -195,7 +198,8 @@ TEST_P(LzwInitTest, StatusAndTables) {
 INSTANTIATE_TEST_SUITE_P(Widths, LzwInitTest,
                          ::testing::Values(InitCase{11, kLzwUnsupportedWidth, 0}, InitCase{12, kLzwReady, 5021},
                                            InitCase{13, kLzwReady, 9029}, InitCase{14, kLzwReady, 18041},
-                                           InitCase{15, kLzwUnsupportedWidth, 0}));
+                                           InitCase{15, kLzwUnsupportedWidth, 0}),
+    [](const auto& c) { return testing_support::CaseName(c.index, std::to_string(c.param.maxBits) + "_bits"); });
 
 TEST(LzwInitRefusal, EachTableRefusedGivesMinusTwo) {
   for (int refused = 0; refused < 3; ++refused) {
@@ -218,6 +222,8 @@ struct DamageCase {
   int16_t status;
   Bytes output;
 };
+
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<codec_testing::Code> LiteralsWithoutClear(size_t count) {
   std::vector<codec_testing::Code> codes(count, {'Z', 9});

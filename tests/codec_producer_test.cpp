@@ -7,6 +7,7 @@
 
 #include "codec/lzw_codec.h"
 #include "codec/lzw_producer.h"
+#include "tests/support/case_names.h"
 #include "tests/codec_fixture.h"
 
 using namespace codec;
@@ -70,6 +71,8 @@ struct RoundTripCase {
   Bytes input;
   size_t minimumClears;  // at 14 bits
 };
+
+void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<RoundTripCase> RoundTripCases() {
   Bytes mixed = codec_testing::Text(120000, 7);

@@ -6,6 +6,7 @@
 #include "codec/archive_member.h"
 #include "tests/codec_fixture.h"
 #include "tests/support/mkinst_support.h"
+#include "tests/support/case_names.h"
 
 using namespace base;
 using namespace codec;
@@ -65,6 +66,8 @@ struct RefusedName {
   const char* hostName;
 };
 
+void PrintTo(const RefusedName& c, std::ostream* os) { *os << testing_support::Printable(c.hostName); }
+
 class MkinstPackRefuses : public ::testing::TestWithParam<RefusedName> {};
 
 TEST_P(MkinstPackRefuses, NamesThatAreNotDosNames) {
@@ -82,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(Names, MkinstPackRefuses,
                          ::testing::Values(RefusedName{"toolongname.txt"}, RefusedName{"file.text"},
                                            RefusedName{"a.b.c"}, RefusedName{"sp ace.txt"}, RefusedName{".profile"},
                                            RefusedName{"trailing."}, RefusedName{"semi;colon"},
-                                           RefusedName{"con"}, RefusedName{"lpt1.txt"}, RefusedName{"Nul.dat"}));
+                                           RefusedName{"con"}, RefusedName{"lpt1.txt"}, RefusedName{"Nul.dat"}),
+    [](const auto& c) { return testing_support::CaseName(c.index, c.param.hostName); });
 
 TEST(MkinstArchive, TwoFilesThatWouldExtractToOneNameAreRefused) {
   ScratchDir dir("mkinst-archive");

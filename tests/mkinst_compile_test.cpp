@@ -6,6 +6,7 @@
 
 #include "engine/image.h"
 #include "tests/support/mkinst_support.h"
+#include "tests/support/case_names.h"
 
 
 namespace {
@@ -56,6 +57,8 @@ struct ParamCase {
   int entry = 0;
 };
 
+void PrintTo(const ParamCase& c, std::ostream* os) { *os << testing_support::Printable(c.source); }
+
 class MkinstParams : public ::testing::TestWithParam<ParamCase> {};
 
 TEST_P(MkinstParams, CompileToTheirBytes) {
@@ -99,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParamCase{"write_file \"GO.BAT\"\n line \"a\"\n line \"b\"\nend_write\n", {2}},
         ParamCase{"write_file \"EMPTY\" lines=0\nend_write\n", {0}},
         ParamCase{"\xEF\xBB\xBFpause 3 # a byte order mark and a comment\n", {3}},
-        ParamCase{"\r\nPAUSE 4 ; upper case, CR LF line ends\r\n", {4}}));
+        ParamCase{"\r\nPAUSE 4 ; upper case, CR LF line ends\r\n", {4}}),
+    [](const auto& c) { return testing_support::CaseName(c.index, c.param.source); });
 
 TEST(MkinstCompile, TargetsAreBase250Pairs) {
   ScratchDir dir("mkinst-target");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/mkinst_support.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -84,6 +85,8 @@ struct ErrorCase {
   const char* message;  // a part of the diagnostic
   size_t count = 0;     // when set, the number of diagnostics in all
 };
+
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << testing_support::Printable(c.source.substr(0, 60)); }
 
 class MkinstError : public ::testing::TestWithParam<ErrorCase> {};
 
@@ -178,7 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"write_file \"GO.BAT\" lines=x\n  line \"a\"\nend_write\n", 1, "lines must be a number", 1},
         ErrorCase{"write_file \"GO.BAT\" lines=2\n  line \"a{G1}\"\n  line \"b\"\nend_write\n", 2, "bad escape", 1},
         ErrorCase{"menu 1 1 10 1 1 2 3 4 1 column\n  item \"a\" \"b\" target=x\nend_menu\nx: call ?\nend\n", 4,
-                  "unexpected character", 1}));
+                  "unexpected character", 1}),
+    [](const auto& c) { return testing_support::CaseName(c.index, c.param.source); });
 
 TEST(MkinstErrors, LimitsThemselvesAreAccepted) {
   ScratchDir dir("mkinst-limits");
