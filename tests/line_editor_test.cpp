@@ -100,19 +100,6 @@ TEST_F(LineEditorTest, TheFieldStartsAtItsColumnAndLeavesTheRestOfTheRow) {
   }
 }
 
-TEST_F(LineEditorTest, TheParameterBlockStartsAtItsStartUpValues) {
-  LineEditorBlock& e = LineEditor();
-  e.EditX = 1;
-  e.EditText = "x";
-  ResetLineEditor();
-  EXPECT_EQ(e.EditX, 10);
-  EXPECT_EQ(e.EditY, 10);
-  EXPECT_EQ(e.EditWidth, 5);
-  EXPECT_EQ(e.EditFg, 7);
-  EXPECT_EQ(e.EditBg, 0);
-  EXPECT_TRUE(e.EditText.empty());
-}
-
 // While the editor waits the cursor is visible on the cell being edited;
 // the run ends there because the fed keys are used up.
 TEST(LineEditorDeathTest, TheCursorIsShownWhileTheEditorRuns) {

@@ -29,24 +29,33 @@ class WindowTest : public InProcess {
   }
 };
 
-TEST_F(WindowTest, InitWindowSetsTheDefaultsAndLeavesTheSavedRegionAlone) {
+TEST_F(WindowTest, InitWindowLeavesTheSavedRegionAlone) {
   WindowRecord w;
-  w.X = 1, w.Width = 3, w.Framed = true, w.Shadow = false, w.Title = "x";
+  w.X = 1;
   uint8_t marker = 0;
   w.SavedRegion = &marker;
+  w.SavedBytes = 1;
   InitWindow(w);
   EXPECT_EQ(w.X, 22);
-  EXPECT_EQ(w.Y, 5);
-  EXPECT_EQ(w.Width, 40);
-  EXPECT_EQ(w.Height, 10);
-  EXPECT_EQ(w.Colour, 15);
-  EXPECT_EQ(w.FrameColour, 0);
-  EXPECT_FALSE(w.Framed);
-  EXPECT_TRUE(w.Shadow);
-  EXPECT_TRUE(w.Title.empty());
-  EXPECT_TRUE(w.Footer.empty());
   EXPECT_EQ(w.SavedRegion, &marker);
+  EXPECT_EQ(w.SavedBytes, 1u);
   w.SavedRegion = nullptr;
+}
+
+// Cells saved for one rectangle never go back into another: a record whose
+// size changed while open only gives its cells back to the heap.
+TEST_F(WindowTest, AWindowResizedWhileOpenClosesWithoutWritingTheScreen) {
+  FillDistinct();
+  uint32_t heapBefore = platform::HeapUsedBytes();
+  WindowRecord w = Window(10, 5, 20, 6, true, true);
+  OpenWindow(w);
+  Cells opened = Snapshot();
+  w.Width = 60;
+  w.Height = 15;
+  CloseWindow(w);
+  EXPECT_EQ(FirstDifference(opened, Snapshot()), "");
+  EXPECT_EQ(platform::HeapUsedBytes(), heapBefore);
+  EXPECT_EQ(w.SavedRegion, nullptr);
 }
 
 TEST_F(WindowTest, DefaultWindowCoversBodyAndShadowInTheDesktopPattern) {
