@@ -8,6 +8,7 @@
 #include "platform/dos_names.h"
 #include "platform/dos_path.h"
 #include "platform/dos_state.h"
+#include "platform/fault_points.h"
 
 namespace platform {
 namespace {
@@ -29,6 +30,7 @@ Status DirectoryNames(const DosPath& path, std::vector<std::string>& names) {
 // A trailing separator names the same directory: C:\APP\ makes APP.
 Status DosMakeDirectory(std::string_view path) {
   PollBreak();
+  if (Status fault = FaultAt(DosCall::MakeDir); fault != kOk) return fault;
   DosPath dosPath;
   Status status = ParseDosPath(path, dosPath);
   if (status != kOk) return status;
@@ -50,6 +52,7 @@ Status DosMakeDirectory(std::string_view path) {
 
 Status DosChangeDirectory(std::string_view path) {
   PollBreak();
+  if (Status fault = FaultAt(DosCall::ChangeDir); fault != kOk) return fault;
   DosPath dosPath;
   Status status = ParseDosPath(path, dosPath);
   if (status != kOk) return status;

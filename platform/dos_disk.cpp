@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/dos_state.h"
+#include "platform/fault_points.h"
 #include "platform/host.h"
 #include "platform/platform.h"
 
@@ -21,6 +22,7 @@ int32_t ClampFree(int64_t bytes) {
 
 int32_t DosDiskFree(uint8_t drive) {
   PollBreak();
+  if (Status fault = FaultAt(DosCall::DiskFree); fault != kOk) return fault == kDiskWriteError ? 0 : -1;
   int index = MappedDriveFromDosNumber(drive);
   if (index < 0) return -1;
   if (Host().freeBytes[index]) return ClampFree(*Host().freeBytes[index]);

@@ -13,6 +13,7 @@
 #include "platform/dos_errors.h"
 #include "platform/dos_host_buffer.h"
 #include "platform/dos_path.h"
+#include "platform/fault_points.h"
 #include "platform/host.h"
 
 namespace platform {
@@ -135,6 +136,7 @@ Status RunAndWait(const std::string& hostPath, const std::vector<std::string>& w
 
 Status DosExec(std::string_view programPath, std::string_view commandTail) {
   PollBreak();
+  if (Status fault = FaultAt(DosCall::Exec); fault != kOk) return fault;
   std::string hostPath;
   Status status = FindProgram(programPath, hostPath);
   if (status != kOk) return status;

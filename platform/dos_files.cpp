@@ -11,6 +11,7 @@
 #include "platform/dos_host_buffer.h"
 #include "platform/dos_path.h"
 #include "platform/dos_stamp.h"
+#include "platform/fault_points.h"
 
 namespace platform {
 namespace {
@@ -35,11 +36,33 @@ Status StatusForExisting(EntryKind kind) {
   return kind == EntryKind::kFile ? kOk : kAccessDenied;
 }
 
+// A device write that stops part-way reports the bytes it stored and
+// success, as DOS does; the caller compares the counts. Files are written
+// through the host buffer, which reports a full disk when it writes out.
+Status WriteBytes(DosFile& file, const uint8_t* bytes, uint16_t count, uint16_t& bytesWritten) {
+  if (!file.isDevice) {
+    if (file.readOnly) return kAccessDenied;
+    return BufferedWrite(file, bytes, count, bytesWritten);
+  }
+  while (bytesWritten < count) {
+    ssize_t put = ::write(file.fd, bytes + bytesWritten, count - bytesWritten);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      if (bytesWritten > 0) return kOk;
+      return kWriteFault;
+    }
+    bytesWritten = static_cast<uint16_t>(bytesWritten + put);
+  }
+  return kOk;
+}
+
+
 }  // namespace
 
 Status DosOpenRead(std::string_view path, DosFile& file) {
   PollBreak();
   file = DosFile{};
+  if (Status fault = FaultAt(DosCall::Open); fault != kOk) return fault;
   if (std::string device = DeviceNameOf(path); !device.empty()) return OpenDevice(device, file);
   DosPath dosPath;
   HostEntry entry;
@@ -56,6 +79,7 @@ Status DosOpenRead(std::string_view path, DosFile& file) {
 Status DosCreate(std::string_view path, DosFile& file) {
   PollBreak();
   file = DosFile{};
+  if (Status fault = FaultAt(DosCall::Create); fault != kOk) return fault;
   if (std::string device = DeviceNameOf(path); !device.empty()) return OpenDevice(device, file);
   DosPath dosPath;
   HostEntry entry;
@@ -78,42 +102,33 @@ Status DosRead(DosFile& file, void* buffer, uint16_t count, uint16_t& bytesRead)
   PollBreak();
   bytesRead = 0;
   if (!file.IsOpen()) return kFileNotOpen;
+  if (Status fault = FaultAt(DosCall::Read); fault != kOk) return fault;
   if (file.isDevice) return kOk;  // a printer or port has nothing to read
   return BufferedRead(file, static_cast<uint8_t*>(buffer), count, bytesRead);
 }
 
-// A device write that stops part-way reports the bytes it stored and
-// success, as DOS does; the caller compares the counts. Files are written
-// through the host buffer, which reports a full disk when it writes out.
 Status DosWrite(DosFile& file, const void* buffer, uint16_t count, uint16_t& bytesWritten) {
   PollBreak();
   bytesWritten = 0;
   if (!file.IsOpen()) return kFileNotOpen;
   const auto* bytes = static_cast<const uint8_t*>(buffer);
-  if (!file.isDevice) {
-    if (file.readOnly) return kAccessDenied;
-    return BufferedWrite(file, bytes, count, bytesWritten);
-  }
-  while (bytesWritten < count) {
-    ssize_t put = ::write(file.fd, bytes + bytesWritten, count - bytesWritten);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      if (bytesWritten > 0) return kOk;
-      if (file.isDevice) return kWriteFault;
-      return put < 0 ? StatusFromErrno(errno, IoDirection::kWrite) : kDiskWriteError;
-    }
-    bytesWritten = static_cast<uint16_t>(bytesWritten + put);
-  }
-  return kOk;
+  Status fault = FaultAt(DosCall::Write);
+  if (fault == kOk) return WriteBytes(file, bytes, count, bytesWritten);
+  if (fault != kDiskWriteError) return fault;
+  // A full disk takes what fits and refuses the rest.
+  Status stored = WriteBytes(file, bytes, static_cast<uint16_t>(count / 2), bytesWritten);
+  return stored != kOk ? stored : fault;
 }
 
 Status DosClose(DosFile& file) {
   PollBreak();
   if (!file.IsOpen()) return kFileNotOpen;
+  const Status fault = FaultAt(DosCall::Close);
   Status written = ReleaseBuffer(file);
   int result = ::close(file.fd);
   int error = errno;
   file = DosFile{};
+  if (fault != kOk) return fault;
   if (written != kOk) return written;
   // The descriptor is gone whatever close says; EINTR is not a failure.
   if (result != 0 && error != EINTR) return StatusFromErrno(error, IoDirection::kWrite);
@@ -128,6 +143,7 @@ Status DosCommit(DosFile& file) {
 
 Status DosDelete(std::string_view path) {
   PollBreak();
+  if (Status fault = FaultAt(DosCall::Delete); fault != kOk) return fault;
   if (!DeviceNameOf(path).empty()) return kAccessDenied;
   DosPath dosPath;
   HostEntry entry;
@@ -143,6 +159,7 @@ Status DosGetFileTime(DosFile& file, uint32_t& stamp) {
   PollBreak();
   stamp = 0;
   if (!file.IsOpen()) return kFileNotOpen;
+  if (Status fault = FaultAt(DosCall::GetStamp); fault != kOk) return fault;
   CommitBuffer(file);  // what is still waiting would change the stamp
   struct stat info{};
   if (::fstat(file.fd, &info) != 0) return StatusFromErrno(errno, IoDirection::kRead);
@@ -153,6 +170,7 @@ Status DosGetFileTime(DosFile& file, uint32_t& stamp) {
 Status DosSetFileTime(DosFile& file, uint32_t stamp) {
   PollBreak();
   if (!file.IsOpen()) return kFileNotOpen;
+  if (Status fault = FaultAt(DosCall::SetStamp); fault != kOk) return fault;
   if (file.isDevice) return kOk;
   // Written out first, so that no later write changes the stamp set here.
   if (Status status = CommitBuffer(file); status != kOk) return status;

@@ -9,6 +9,7 @@
 #include "platform/dos_path.h"
 #include "platform/dos_stamp.h"
 #include "platform/dos_state.h"
+#include "platform/fault_points.h"
 #include "platform/host.h"
 
 namespace platform {
@@ -46,11 +47,22 @@ bool TakeLabel(SearchRec& rec, const DosPath& path, std::string_view pattern) {
   return true;
 }
 
+// The next pending name that the search's attributes let through.
+Status NextMatch(SearchRec& rec) {
+  while (!rec.pending.empty()) {
+    std::string hostName = std::move(rec.pending.back());
+    rec.pending.pop_back();
+    if (FillFromHost(rec, hostName)) return kOk;
+  }
+  return kNoMoreFiles;
+}
+
 }  // namespace
 
 Status DosFindFirst(std::string_view pattern, uint8_t attributeMask, SearchRec& rec) {
   PollBreak();
   rec = SearchRec{};
+  if (Status fault = FaultAt(DosCall::FindFirst); fault != kOk) return fault;
   rec.searchAttribute = attributeMask;
   DosPath path;
   Status status = ParseDosPath(pattern, path);
@@ -65,17 +77,13 @@ Status DosFindFirst(std::string_view pattern, uint8_t attributeMask, SearchRec& 
     std::reverse(rec.pending.begin(), rec.pending.end());
   }
   if (labelFound) return kOk;
-  return DosFindNext(rec);
+  return NextMatch(rec);
 }
 
 Status DosFindNext(SearchRec& rec) {
   PollBreak();
-  while (!rec.pending.empty()) {
-    std::string hostName = std::move(rec.pending.back());
-    rec.pending.pop_back();
-    if (FillFromHost(rec, hostName)) return kOk;
-  }
-  return kNoMoreFiles;
+  if (Status fault = FaultAt(DosCall::FindNext); fault != kOk) return fault;
+  return NextMatch(rec);
 }
 
 }  // namespace platform

@@ -17,6 +17,7 @@
 #include "platform/dos_device.h"
 #include "platform/dos_host_buffer.h"
 #include "platform/dos_host_io.h"
+#include "platform/fault_points.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -70,6 +71,12 @@ constexpr std::string_view kUsage =
     "                       (on when standard input or output is not a terminal)\n"
     "  --max-steps N        end with status 4 after N instructions\n"
     "  --dump FILE          write the final screen to FILE when the program ends\n"
+    "  --fault CALL:N:CODE[:COUNT]\n"
+    "                       testing aid: from the N-th use of the DOS call CALL on, COUNT\n"
+    "                       uses (default 1) fail with DOS status CODE (repeatable). CALL is\n"
+    "                       open create read write close delete makedir changedir findfirst\n"
+    "                       findnext getstamp setstamp diskfree exec; write:N:101 is a short\n"
+    "                       write (half stored), as a full disk gives\n"
     "  --help, --version    print this or the version and exit\n"
     "\n"
     "Key names: <Enter> <Esc> <Tab> <BS> <Up> <Down> <Left> <Right> <Home> <End> <Ins>\n"
@@ -127,7 +134,7 @@ struct OptionArity {
 constexpr OptionArity kOptions[] = {
     {"--drive", 1}, {"--cwd", 1},   {"--label", 1},     {"--free", 1},     {"--dos-version", 1},
     {"--video-mode", 1}, {"--device", 1}, {"--image", 1}, {"--keys", 1}, {"--keys-file", 1},
-    {"--headless", 0}, {"--max-steps", 1}, {"--dump", 1}, {"--help", 0}, {"--version", 0},
+    {"--headless", 0}, {"--max-steps", 1}, {"--dump", 1}, {"--fault", 1}, {"--help", 0}, {"--version", 0},
 };
 
 const OptionArity* FindOption(std::string_view name) {
@@ -195,6 +202,10 @@ std::string ApplyOption(const std::string& name, const std::string& value, HostO
     o.maxSteps = steps;
   } else if (name == "--dump") {
     o.dumpPath = value;
+  } else if (name == "--fault") {
+    FaultSpec spec;
+    if (std::string failure = ParseFaultOption(value, spec); !failure.empty()) return failure;
+    o.faults.push_back(spec);
   } else if (name == "--help") {
     action = "help";
   } else if (name == "--version") {
@@ -228,6 +239,7 @@ std::string PrepareHost(const std::vector<std::string>& args, std::string& actio
   gEnding = false;
   gStepsTaken = 0;
   gFinalMessage.clear();
+  ClearFaults();
   std::string error = ParseHostOptions(args, gHost, action);
   if (!error.empty() || !action.empty()) return error;
   if (!gHost.imagePath.empty()) {
@@ -235,7 +247,10 @@ std::string PrepareHost(const std::vector<std::string>& args, std::string& actio
     if (!error.empty()) return error;
   }
   ResetConsole();
-  return StartDos();
+  error = StartDos();
+  // Set once the drives are in place, so that the uses counted are the program's own.
+  for (const FaultSpec& fault : gHost.faults) InjectFault(fault.call, fault.nthUse, fault.status, fault.count);
+  return error;
 }
 
 [[noreturn]] void FinishProcess(int exitStatus) {

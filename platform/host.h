@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/fault_points.h"
+
 namespace platform {
 
 // A fed key: a byte 0..255, or kFedCtrlC for <C-c>.
@@ -30,6 +32,7 @@ struct HostOptions {
   bool headless = false;
   std::optional<uint64_t> maxSteps;
   std::string dumpPath;
+  std::vector<FaultSpec> faults;  // --fault, in the order given
   std::vector<std::string> dosParams;
 };
 
