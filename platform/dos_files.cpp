@@ -115,9 +115,9 @@ Status DosWrite(DosFile& file, const void* buffer, uint16_t count, uint16_t& byt
   Status fault = FaultAt(DosCall::Write);
   if (fault == kOk) return WriteBytes(file, bytes, count, bytesWritten);
   if (fault != kDiskWriteError) return fault;
-  // A full disk takes what fits and refuses the rest.
-  Status stored = WriteBytes(file, bytes, static_cast<uint16_t>(count / 2), bytesWritten);
-  return stored != kOk ? stored : fault;
+  // A full disk takes what fits and refuses the rest without an error, as
+  // DOS does: the caller sees fewer bytes written than it asked for.
+  return WriteBytes(file, bytes, static_cast<uint16_t>(count / 2), bytesWritten);
 }
 
 Status DosClose(DosFile& file) {

@@ -13,10 +13,10 @@
 // What a failing use does:
 //   Open, Create       nothing is opened (the handle is closed) or created.
 //   Read               nothing is read (0 bytes).
-//   Write              status 101 is a short write, as a full disk gives:
-//                      the first half of the bytes (rounded down) is stored
-//                      and counted, the rest refused. Other statuses store
-//                      nothing.
+//   Write              status 101 is a short write, as a full disk gives on
+//                      DOS: the first half of the bytes (rounded down) is
+//                      stored and counted, the rest refused, and the call
+//                      itself succeeds (0). Other statuses store nothing.
 //   Close              the handle is closed all the same (what was held for
 //                      it is written out); the status is the close's result.
 //   Delete, MakeDir,   nothing is changed on the disk, the current

@@ -8,6 +8,7 @@
 #include "codec/lzw_codec.h"
 #include "codec/lzw_producer.h"
 #include "console/messages.h"
+#include "platform/fault_injection.h"
 #include "tests/codec_fixture.h"
 #include "tests/dos_fixture.h"
 
@@ -96,6 +97,18 @@ TEST_F(StreamIOTest, ExistingFileIsReplacedOnlyWithoutTheCheck) {
   WriteOutputByte('w');
   CloseOutputFile();
   EXPECT_EQ(Read("c/KEEP.TXT"), "new");
+}
+
+// DOS reports a full disk as a write that stores fewer bytes than it was
+// given, without an error: the stream counts that as 101.
+TEST_F(StreamIOTest, AShortBlockWriteIsTheDiskFullStatus) {
+  ASSERT_EQ(OpenOutputFile(true, "C:\\OUT.BIN"), 0);
+  platform::InjectFault(platform::DosCall::Write, 1, platform::kDiskWriteError);
+  for (size_t i = 0; i < kStreamBlockBytes - 1; ++i) ASSERT_EQ(WriteOutputByte(0), 0);
+  EXPECT_EQ(WriteOutputByte(0), platform::kDiskWriteError);
+  EXPECT_EQ(StreamIO().OutputStatus, platform::kDiskWriteError);
+  CloseOutputFile();
+  EXPECT_EQ(Read("c/OUT.BIN").size(), kStreamBlockBytes / 2);
 }
 
 TEST_F(StreamIOTest, FailedCreateGivesItsResult) {

@@ -227,7 +227,7 @@ TEST_F(FaultInjectionTest, AShortWriteStoresTheFirstHalfAndRefusesTheRest) {
   uint16_t written = 0;
   EXPECT_EQ(platform::DosWrite(file, "0123", 4, written), 0);
   EXPECT_EQ(written, 4u);
-  EXPECT_EQ(platform::DosWrite(file, "abcdefg", 7, written), platform::kDiskWriteError);
+  EXPECT_EQ(platform::DosWrite(file, "abcdefg", 7, written), 0);
   EXPECT_EQ(written, 3u);
   EXPECT_EQ(platform::DosWrite(file, "XY", 2, written), 0);
   EXPECT_EQ(written, 2u);
