@@ -28,6 +28,7 @@ std::unique_ptr<Backend> gBackend;
 std::vector<uint8_t> gImageBytes;
 bool gHasImage = false;
 void (*gExitHook)() = nullptr;
+void (*gProcessEndHandler)(int) = nullptr;
 bool gEnding = false;
 uint64_t gStepsTaken = 0;
 uint16_t gRunErrorLocation = 0;  // reported by RangeError
@@ -266,6 +267,7 @@ std::string PrepareHost(const std::vector<std::string>& args, std::string& actio
   if (!gFinalMessage.empty()) std::fputs(gFinalMessage.c_str(), stderr);
   std::fflush(stdout);
   std::fflush(stderr);
+  if (gProcessEndHandler) gProcessEndHandler(exitStatus);
   std::_Exit(exitStatus);
 }
 
@@ -363,6 +365,7 @@ std::string ParamStr(int index) {
 }
 
 void SetExitHook(void (*hook)()) { gExitHook = hook; }
+void SetProcessEndHandler(void (*handler)(int exitStatus)) { gProcessEndHandler = handler; }
 
 void EndProcess(int exitStatus) {
   if (gEnding) FinishProcess(exitStatus);

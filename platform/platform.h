@@ -220,6 +220,10 @@ constexpr uint32_t kHeapLimitBytes = 260000;
 void* HeapGetMem(uint32_t sizeBytes);
 void HeapFreeMem(void* block, uint32_t sizeBytes);
 uint32_t HeapUsedBytes();
+// Gives back every block still held, as the end of a DOS program does. Only
+// for a harness that runs the program many times in one process, once
+// nothing that holds a block is used again.
+void ReleaseHeap();
 
 // ---------------------------------------------------------------------------
 // Process
@@ -238,6 +242,11 @@ uint32_t HeapUsedBytes();
 void SetRunErrorLocation(uint16_t location);
 // Called once on every way out, before the dump and the terminal restore.
 void SetExitHook(void (*hook)());
+// For a harness that runs the program many times in one process (fuzzing):
+// once everything the end of a run does is done, EndProcess calls `handler`
+// instead of ending the process. The handler must not return; it leaves for
+// the harness (by an exception of the harness's own).
+void SetProcessEndHandler(void (*handler)(int exitStatus));
 // Checks for a pending Ctrl-C or termination signal and ends the run if
 // there is one. Every DOS call and key read does this.
 void PollBreak();

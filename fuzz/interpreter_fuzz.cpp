@@ -1,0 +1,71 @@
+// Any 18,140 bytes as a script image, the bytes after them as keys (at most
+// 64, after the Enter that answers the banner): the run must end through one of the program's own ends, with a
+// status the program gives, within the step guard. A run that ends comes
+// back here through the harness's end handler instead of ending the process.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "console/screen.h"
+#include "engine/interpreter.h"
+#include "engine/script.h"
+#include "engine/startup.h"
+#include "platform/platform.h"
+
+namespace {
+
+struct RunEnded {
+  int status;
+};
+
+[[noreturn]] void OnEnd(int status) { throw RunEnded{status}; }
+
+std::string KeyNotation(const uint8_t* keys, size_t count) {
+  std::string text;
+  char hex[8];
+  for (size_t i = 0; i < count; ++i) {
+    std::snprintf(hex, sizeof hex, "<0x%02X>", keys[i]);
+    text += hex;
+  }
+  return text;
+}
+
+bool KnownStatus(int status) {
+  // normal end and quits, keys used up, the step guard, the restarts,
+  // Ctrl-C (a fed 03h), the run-time stops
+  for (int known : {0, 3, 4, 5, 6, 255, 201, 202, 203})
+    if (status == known) return true;
+  return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  image::Bytes bytes{};
+  const size_t imageBytes = std::min(size, bytes.size());
+  std::copy_n(data, imageBytes, bytes.begin());
+  const size_t keyCount = std::min<size_t>(size - imageBytes, 64);
+
+  // What the previous run left open is closed while its holders still
+  // exist; then the heap is given back whole, as after a program's end.
+  engine::InitialiseModules();
+  platform::ReleaseHeap();
+  const std::vector<std::string> options = {"--max-steps", "3000", "--keys",
+                                            "<Enter>" + KeyNotation(data + imageBytes, keyCount)};
+  if (!platform::StartHostForTest(options).empty()) std::abort();
+  platform::SetProcessEndHandler(&OnEnd);
+  engine::InitialiseModules();
+  engine::LoadImage(bytes);
+  try {
+    console::HideCursor();
+    console::SetUpDisplay();
+    engine::RunScript();
+    platform::EndProcess(0);
+  } catch (const RunEnded& end) {
+    if (!KnownStatus(end.status)) std::abort();
+  }
+  return 0;
+}
