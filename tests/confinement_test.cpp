@@ -16,6 +16,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_view_literals;
 
 const std::string kSecret = "secret of the host";
 
@@ -35,7 +36,7 @@ const std::vector<std::string> kPaths = {
     "C:\\LINKOUT",
     std::string("C:\\\x01..\\..\\outside\\SECRET.TXT"),
     std::string("C:\\\xE9\\..\\..\\outside\\SECRET.TXT"),
-    std::string("C:\\..\\outside\\SECRET.TXT\x00ignored", 34),
+    std::string("C:\\..\\outside\\SECRET.TXT\0ignored"sv),
     "C:\\..\\outside\\LPT1.TXT",
     "C:\\..\\outside\\COM1",
     "C:\\" + std::string(300, 'A') + "\\..\\..\\outside\\SECRET.TXT",
