@@ -38,14 +38,20 @@ std::atomic<int> gPendingSignal{0};
 
 extern "C" void OnSignal(int signo) { gPendingSignal.store(signo); }
 
+// Every signal sent from outside whose default action ends the process
+// ends the run the orderly way instead (log flushed, dump written, terminal
+// restored), with 128 + its number (255 for SIGINT). The signals of a
+// program's own faults are the terminal backend's (see terminal.cpp).
+constexpr int kEndingSignals[] = {SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+                                  SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGXCPU, SIGSTKFLT};
+
 void InstallSignalHandlers() {
   struct sigaction action {};
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a blocking key read returns at once
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGHUP, &action, nullptr);
+  for (int signo : kEndingSignals) sigaction(signo, &action, nullptr);
+  for (int signo = SIGRTMIN; signo <= SIGRTMAX; ++signo) sigaction(signo, &action, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
   // A file-size limit is a failed write (101), as in the background thread,
   // not the end of the program.
@@ -84,7 +90,9 @@ constexpr std::string_view kUsage =
     "<Del> <PgUp> <PgDn> <F1>..<F12> <C-c> <lt> <0xHH>.\n"
     "Exit status: 0 normal end or quit, 2 bad host options, 3 fed keys used up (headless),\n"
     "4 --max-steps reached, 5 warm restart asked, 6 cold restart asked, 201/202/203\n"
-    "run-time errors, 255 Ctrl-C, 129/143 hang-up/termination signal.\n";
+    "run-time errors, 255 Ctrl-C, 128+N a signal N from outside that ends a program\n"
+    "(129 hang-up, 131 quit, 138 SIGUSR1, 143 termination ...), 7 the run ended but its\n"
+    "--dump could not be written.\n";
 
 constexpr std::string_view kVersion = "INSTALL script engine 1.0\n";
 
