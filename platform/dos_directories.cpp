@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "platform/dos_device.h"
 #include "platform/dos_errors.h"
 #include "platform/dos_names.h"
 #include "platform/dos_path.h"
@@ -44,6 +45,9 @@ Status DosMakeDirectory(std::string_view path) {
   if (dosPath.leaf.empty()) return kAccessDenied;  // the root is always there
   std::string form = DosNameForm(dosPath.leaf);
   if (form.empty()) return kPathNotFound;
+  // A device answers to its name with any extension: DOS makes no
+  // directory of that name (LPT1, COM1.TXT).
+  if (!DeviceNameOf(form).empty()) return kAccessDenied;
   HostEntry entry = LookupEntry(dosPath.drive, parent, form);
   if (entry.kind != EntryKind::kMissing) return kAccessDenied;
   if (::mkdir(entry.hostPath.c_str(), 0777) != 0) return StatusFromErrno(errno, IoDirection::kWrite);

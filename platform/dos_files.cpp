@@ -151,7 +151,10 @@ Status DosDelete(std::string_view path) {
   if (status == kOk) status = StatusForExisting(entry.kind);
   if (status == kOk && ReadOnlyOnHost(entry.hostPath)) status = kAccessDenied;
   if (status != kOk) return status;
-  if (::unlink(entry.hostPath.c_str()) != 0) return StatusFromErrno(errno, IoDirection::kWrite);
+  // A link inside the drive is the directory entry DOS sees: it goes, and
+  // the file it leads to stays, as another name of that file would.
+  const std::string& name = entry.linkPath.empty() ? entry.hostPath : entry.linkPath;
+  if (::unlink(name.c_str()) != 0) return StatusFromErrno(errno, IoDirection::kWrite);
   return kOk;
 }
 

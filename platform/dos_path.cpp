@@ -114,6 +114,7 @@ HostEntry EntryForHostName(int drive, const std::string& hostDirectory, const st
     entry.kind = EntryKind::kRefused;
     return entry;
   }
+  entry.linkPath = entry.hostPath;
   entry.hostPath = real;
   entry.kind = KindOf(info);
   return entry;
@@ -121,7 +122,7 @@ HostEntry EntryForHostName(int drive, const std::string& hostDirectory, const st
 
 HostEntry LookupEntry(int drive, const std::string& hostDirectory, const std::string& form) {
   std::string name = FindHostName(hostDirectory, form);
-  if (name.empty()) return HostEntry{EntryKind::kMissing, JoinHostPath(hostDirectory, form)};
+  if (name.empty()) return HostEntry{EntryKind::kMissing, JoinHostPath(hostDirectory, form), {}};
   return EntryForHostName(drive, hostDirectory, name);
 }
 

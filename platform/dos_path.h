@@ -38,6 +38,9 @@ enum class EntryKind {
 struct HostEntry {
   EntryKind kind = EntryKind::kMissing;
   std::string hostPath;  // empty for a leaf name DOS does not allow
+  // The entry's own name in its host directory: for a followed link the
+  // link itself, which is what a delete removes. Empty when it is hostPath.
+  std::string linkPath;
 };
 
 // The host directory that path.dirs name: 3 when one is missing or is not a

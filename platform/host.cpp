@@ -38,14 +38,20 @@ std::atomic<int> gPendingSignal{0};
 
 extern "C" void OnSignal(int signo) { gPendingSignal.store(signo); }
 
+// Every signal sent from outside whose default action ends the process
+// ends the run the orderly way instead (log flushed, dump written, terminal
+// restored), with 128 + its number (255 for SIGINT). The signals of a
+// program's own faults are the terminal backend's (see terminal.cpp).
+constexpr int kEndingSignals[] = {SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+                                  SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGXCPU, SIGSTKFLT};
+
 void InstallSignalHandlers() {
   struct sigaction action {};
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a blocking key read returns at once
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGHUP, &action, nullptr);
+  for (int signo : kEndingSignals) sigaction(signo, &action, nullptr);
+  for (int signo = SIGRTMIN; signo <= SIGRTMAX; ++signo) sigaction(signo, &action, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
   // A file-size limit is a failed write (101), as in the background thread,
   // not the end of the program.
@@ -71,7 +77,8 @@ constexpr std::string_view kUsage =
     "  --headless           no terminal: the screen lives in memory, keys only from --keys\n"
     "                       (on when standard input or output is not a terminal)\n"
     "  --max-steps N        end with status 4 after N instructions\n"
-    "  --dump FILE          write the final screen to FILE when the program ends\n"
+    "  --dump FILE          write the final screen to FILE when the program ends (a regular\n"
+    "                       file; checked, and made if need be, before anything runs)\n"
     "  --fault CALL:N:CODE[:COUNT]\n"
     "                       testing aid: from the N-th use of the DOS call CALL on, COUNT\n"
     "                       uses (default 1) fail with DOS status CODE (repeatable). CALL is\n"
@@ -84,7 +91,9 @@ constexpr std::string_view kUsage =
     "<Del> <PgUp> <PgDn> <F1>..<F12> <C-c> <lt> <0xHH>.\n"
     "Exit status: 0 normal end or quit, 2 bad host options, 3 fed keys used up (headless),\n"
     "4 --max-steps reached, 5 warm restart asked, 6 cold restart asked, 201/202/203\n"
-    "run-time errors, 255 Ctrl-C, 129/143 hang-up/termination signal.\n";
+    "run-time errors, 255 Ctrl-C, 128+N a signal N from outside that ends a program\n"
+    "(129 hang-up, 131 quit, 138 SIGUSR1, 143 termination ...), 7 the run ended but its\n"
+    "--dump could not be written.\n";
 
 constexpr std::string_view kVersion = "INSTALL script engine 1.0\n";
 
@@ -181,7 +190,7 @@ std::string ApplyOption(const std::string& name, const std::string& value, HostO
     size_t eq = value.find('=');
     std::string device = value.substr(0, eq);
     device = base::UpperCase(device);
-    if (eq == std::string::npos || eq + 1 >= value.size() || DeviceNameOf(device) != device)
+    if (eq == std::string::npos || eq + 1 >= value.size() || device.empty() || DeviceNameOf(device) != device)
       return "--device " + value + ": wants NAME=PATH with NAME one of LPT1 LPT2 LPT3 COM1 COM2";
     o.devices[device] = std::filesystem::absolute(value.substr(eq + 1)).string();
   } else if (name == "--image") {
@@ -240,6 +249,7 @@ std::string PrepareHost(const std::vector<std::string>& args, std::string& actio
   gEnding = false;
   gStepsTaken = 0;
   gFinalMessage.clear();
+  CloseDumpFile();
   ClearFaults();
   std::string error = ParseHostOptions(args, gHost, action);
   if (!error.empty() || !action.empty()) return error;
@@ -249,6 +259,9 @@ std::string PrepareHost(const std::vector<std::string>& args, std::string& actio
   }
   ResetConsole();
   error = StartDos();
+  if (error.empty() && !gHost.dumpPath.empty()) {
+    if (std::string why = OpenDumpFile(gHost.dumpPath); !why.empty()) error = "--dump " + gHost.dumpPath + ": " + why;
+  }
   // Set once the drives are in place, so that the uses counted are the program's own.
   for (const FaultSpec& fault : gHost.faults) InjectFault(fault.call, fault.nthUse, fault.status, fault.count);
   return error;
@@ -305,6 +318,10 @@ std::string ParseHostOptions(const std::vector<std::string>& args, HostOptions& 
       if (i + 1 >= args.size()) return name + " wants a value (see --help)";
       value = args[++i];
     }
+    // An empty value is most often a variable of the caller's that was
+    // never set; taken, it would quietly mean something else (the embedded
+    // image, no dump). No keys to feed is a value of its own.
+    if (known->values == 1 && value.empty() && name != "--keys") return name + " wants a value, not an empty one";
     std::string error = ApplyOption(name, value, options, action);
     if (!error.empty()) return error;
   }
@@ -338,6 +355,7 @@ void StartHost(int argc, char** argv) {
     std::string reason;
     gBackend = MakeTerminalBackend(reason);
     if (!gBackend) {
+      AbandonDumpFile();
       std::fprintf(stderr, "INSTALL: cannot use this terminal: %s (--headless runs without one)\n",
                    reason.c_str());
       std::exit(2);
@@ -372,11 +390,11 @@ void EndProcess(int exitStatus) {
   gEnding = true;
   if (gExitHook) gExitHook();
   if (gBackend) gBackend->Present();
-  if (!gHost.dumpPath.empty()) {
-    std::ofstream dump(gHost.dumpPath, std::ios::binary | std::ios::trunc);
-    dump << FormatDump(exitStatus);
-    dump.close();
-    if (!dump) gFinalMessage += "INSTALL: cannot write the screen dump to " + gHost.dumpPath + "\n";
+  if (!gHost.dumpPath.empty() && !WriteDumpFile(FormatDump(exitStatus))) {
+    // The run's own status would read as a run that left its dump.
+    gFinalMessage += "INSTALL: cannot write the screen dump to " + gHost.dumpPath + " (the run ended with status " +
+                     std::to_string(exitStatus) + ")\n";
+    exitStatus = kDumpNotWritten;
   }
   FinishProcess(exitStatus);
 }

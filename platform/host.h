@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/fault_points.h"
@@ -100,5 +101,18 @@ std::string StartDos();
 
 // The screen dump of the host interface (25 + 1 + 25 + 3 lines).
 std::string FormatDump(int exitStatus);
+
+// The --dump file (dump_file.cpp). OpenDumpFile opens, or creates, a
+// regular file without waiting and keeps it open; it returns why the path
+// cannot take the dump, or empty. WriteDumpFile replaces its contents and
+// closes it: false when that failed. AbandonDumpFile closes it and removes
+// it again if the opening created it (a start that goes no further).
+std::string OpenDumpFile(const std::string& path);
+bool WriteDumpFile(std::string_view text);
+void CloseDumpFile();
+void AbandonDumpFile();
+
+// The exit status of a run whose dump could not be written at its end.
+constexpr int kDumpNotWritten = 7;
 
 }  // namespace platform

@@ -29,6 +29,19 @@ volatile std::sig_atomic_t gResized = 0;
 
 extern "C" void OnResize(int) { gResized = 1; }
 
+// The signals of a program's own faults, which end it at once (with a core
+// dump): a handler cannot go on after them, but it can give the terminal
+// back first. Those sent from outside that end a program end the run the
+// orderly way (host.cpp).
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+constexpr size_t kFaultSignalCount = sizeof kFaultSignals / sizeof kFaultSignals[0];
+
+class TerminalBackend;
+TerminalBackend* volatile gShown = nullptr;  // the backend whose terminal a fault restores
+struct sigaction gSavedFault[kFaultSignalCount];
+
+extern "C" void OnFault(int signo, siginfo_t* info, void* context);
+
 void WriteAll(int fd, const char* data, size_t length) {
   while (length > 0) {
     ssize_t n = ::write(fd, data, length);
@@ -73,11 +86,15 @@ class TerminalBackend final : public Backend {
     action.sa_handler = OnResize;
     sigemptyset(&action.sa_mask);
     sigaction(SIGWINCH, &action, &savedResize_);
+    InstallFaultHandlers();
     out_ = facts.autowrapOff;
     Flush();
     QuerySize();
   }
-  ~TerminalBackend() override { Restore(); }
+  ~TerminalBackend() override {
+    Restore();
+    if (gShown == this) gShown = nullptr;
+  }
 
   void Present() override;
   int ReadKeyByte() override;
@@ -88,6 +105,14 @@ class TerminalBackend final : public Backend {
   void ResumeAfterChild() override;
 
  private:
+  void InstallFaultHandlers() {
+    gShown = this;
+    struct sigaction fault {};
+    fault.sa_sigaction = OnFault;
+    sigemptyset(&fault.sa_mask);
+    fault.sa_flags = SA_SIGINFO;
+    for (size_t i = 0; i < kFaultSignalCount; ++i) sigaction(kFaultSignals[i], &fault, &gSavedFault[i]);
+  }
   void QuerySize();
   void Flush() {
     WriteAll(STDOUT_FILENO, out_.data(), out_.size());
@@ -229,6 +254,17 @@ void TerminalBackend::ResumeAfterChild() {
 // host turns it into exit status 255). Ctrl-Z and Ctrl-\ arrive as bytes,
 // as on DOS, instead of stopping or killing the program without the
 // terminal restored.
+// Gives the terminal back, then lets the signal do what it did before:
+// the earlier handler (a sanitizer's report) or the default end. A fault
+// of the program itself comes back when the instruction runs again; one
+// sent from outside is raised anew, to be taken once this handler returns.
+extern "C" void OnFault(int signo, siginfo_t* info, void*) {
+  if (TerminalBackend* shown = gShown; shown != nullptr) shown->Restore();
+  for (size_t i = 0; i < kFaultSignalCount; ++i)
+    if (kFaultSignals[i] == signo) sigaction(signo, &gSavedFault[i], nullptr);
+  if (info == nullptr || info->si_code <= 0) raise(signo);
+}
+
 termios RawMode(const termios& saved) {
   termios raw = saved;
   raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);

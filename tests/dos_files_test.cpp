@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "platform/dos_device.h"
+#include "platform/dos_names.h"
 #include "platform/dos_path.h"
 #include "platform/dos_stamp.h"
 #include "platform/host.h"
@@ -138,6 +139,49 @@ TEST_F(DosFilesTest, DeleteRemovesFilesOnly) {
   EXPECT_EQ(platform::DosDelete("C:\\SECRET"), platform::kAccessDenied);
   EXPECT_TRUE(Exists("c/RO.TXT"));
   EXPECT_TRUE(Exists("outside/secret.txt"));
+}
+
+// A link inside the drive is a directory entry of its own: deleting it
+// removes the entry and leaves the file (or the other name) it leads to.
+TEST_F(DosFilesTest, DeleteOfALinkInsideTheDriveRemovesTheLinkItself) {
+  Write("c/GAMES/TARGET.DAT", "target");
+  fs::create_symlink("GAMES/TARGET.DAT", HostPath("c/ALIAS.DAT"));
+  fs::create_symlink(HostPath("c/GAMES/TARGET.DAT"), HostPath("c/GAMES/SUB/ABS.DAT"));
+  fs::create_symlink("GAMES", HostPath("c/DIRLINK"));
+  Start();
+  EXPECT_EQ(platform::DosDelete("C:\\ALIAS.DAT"), 0);
+  EXPECT_FALSE(Exists("c/ALIAS.DAT"));
+  EXPECT_EQ(Read("c/GAMES/TARGET.DAT"), "target");
+  EXPECT_EQ(platform::DosDelete("C:\\GAMES\\SUB\\abs.dat"), 0);
+  EXPECT_FALSE(Exists("c/GAMES/SUB/ABS.DAT"));
+  EXPECT_EQ(Read("c/GAMES/TARGET.DAT"), "target");
+  // The drive's rules stand: a link to a directory, out of the drive or to
+  // nothing is refused, and stays with what it leads to.
+  for (const char* name : {"C:\\DIRLINK", "C:\\SECRET", "C:\\DANGLE"})
+    EXPECT_EQ(platform::DosDelete(name), platform::kAccessDenied) << name;
+  EXPECT_TRUE(fs::is_symlink(HostPath("c/DIRLINK")));
+  EXPECT_TRUE(fs::is_symlink(HostPath("c/SECRET")));
+  EXPECT_TRUE(fs::is_symlink(HostPath("c/DANGLE")));
+  EXPECT_EQ(Read("outside/secret.txt"), "secret");
+  // The file itself is deleted by its own name.
+  EXPECT_EQ(platform::DosDelete("C:\\GAMES\\TARGET.DAT"), 0);
+  EXPECT_FALSE(Exists("c/GAMES/TARGET.DAT"));
+}
+
+TEST_F(DosFilesTest, MakeDirectoryRefusesDeviceNamesWithOrWithoutExtension) {
+  Start();
+  for (const char* name : {"C:\\LPT1", "C:\\lpt2", "C:\\LPT3\\", "C:\\COM1.TXT", "C:\\GAMES\\com2.dir", "LPT1."}) {
+    EXPECT_EQ(platform::DosMakeDirectory(name), platform::kAccessDenied) << name;
+  }
+  for (const auto& item : fs::recursive_directory_iterator(HostPath("c"))) {
+    const std::string entry = platform::UpperAscii(item.path().filename().string());
+    EXPECT_TRUE(entry.rfind("LPT", 0) != 0 && entry.rfind("COM", 0) != 0) << item.path();
+  }
+  // Names that only begin like a device are names like any other.
+  EXPECT_EQ(platform::DosMakeDirectory("C:\\LPT4"), 0);
+  EXPECT_EQ(platform::DosMakeDirectory("C:\\COM12"), 0);
+  EXPECT_TRUE(fs::is_directory(HostPath("c/LPT4")));
+  EXPECT_TRUE(fs::is_directory(HostPath("c/COM12")));
 }
 
 TEST(DosStamp, PackedStampsFollowTheDosLayout) {

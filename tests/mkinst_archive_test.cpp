@@ -1,7 +1,9 @@
 // mkinst pack, list and unpack, run as an author runs them.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
+#include <set>
 
 #include "codec/archive_member.h"
 #include "tests/codec_fixture.h"
@@ -74,11 +76,12 @@ TEST_P(MkinstPackRefuses, NamesThatAreNotDosNames) {
   ScratchDir dir("mkinst-archive");
   WriteBinaryFile(dir.File("GOOD.TXT"), "good");
   WriteBinaryFile(dir.File(GetParam().hostName), "data");
-  WriteBinaryFile(dir.File("OLD.LZW"), "old archive");
+  ASSERT_EQ(RunMkinst({"pack", dir.File("OLD.LZW"), dir.File("GOOD.TXT")}).exitStatus, 0);
+  const std::string oldArchive = ReadBinaryFile(dir.File("OLD.LZW"));
   auto run = RunMkinst({"pack", dir.File("OLD.LZW"), dir.File("GOOD.TXT"), dir.File(GetParam().hostName)});
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_NE(run.stderrText.find(GetParam().hostName), std::string::npos) << run.stderrText;
-  EXPECT_EQ(ReadBinaryFile(dir.File("OLD.LZW")), "old archive");
+  EXPECT_EQ(ReadBinaryFile(dir.File("OLD.LZW")), oldArchive);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, MkinstPackRefuses,
@@ -107,7 +110,9 @@ TEST(MkinstArchive, MissingFileWritesNothing) {
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_NE(run.stderrText.find("GONE.TXT"), std::string::npos) << run.stderrText;
   EXPECT_FALSE(fs::exists(dir.File("A.LZW")));
-  EXPECT_FALSE(fs::exists(dir.File("A.LZW.mkinst-tmp")));
+  // Nor any temporary file beside it.
+  for (const auto& item : fs::directory_iterator(dir.Path()))
+    EXPECT_EQ(item.path().filename().string().rfind("A.LZW", 0), std::string::npos) << item.path();
 }
 
 TEST(MkinstArchive, DamagedArchiveIsReported) {
@@ -157,10 +162,108 @@ TEST(MkinstArchive, AFileThatIsNoArchiveIsReported) {
   EXPECT_EQ(RunMkinst({"list", dir.File("EMPTY.LZW")}).exitStatus, 0);
 }
 
+// An archive made in code, with members stored under any names.
+std::string ArchiveOf(const std::vector<std::pair<std::string, std::string>>& members) {
+  codec_testing::Bytes archive;
+  LzwProducer producer;
+  for (const auto& [name, text] : members) {
+    const codec_testing::Bytes bytes(text.begin(), text.end());
+    WriteArchiveMember(producer, name, SpanByteSource(bytes), VectorByteSink(archive));
+  }
+  return AsText(archive);
+}
+
+TEST(MkinstArchive, ListShowsControlBytesInNamesEscaped) {
+  ScratchDir dir("mkinst-archive");
+  WriteBinaryFile(dir.File("ODD.LZW"),
+                  ArchiveOf({{"A\nFORGED.TXT 99\nB", "abc"}, {"\x1B[2JCLS", "x"}, {"HI\x9B" "1m", "yz"},
+                             {"DIR\\x.TXT", ""}, {"SUB\\OK.TXT", "ok"}}));
+  auto list = RunMkinst({"list", dir.File("ODD.LZW")});
+  ASSERT_EQ(list.exitStatus, 0) << list.stderrText;
+  EXPECT_EQ(list.stdoutText, "A\\x0AFORGED.TXT 99\\x0AB            3\n"
+                             "\\x1B[2JCLS              1\n"
+                             "HI\\x9B1m                2\n"
+                             "DIR\\x5Cx.TXT            0\n"
+                             "SUB\\OK.TXT              2\n");
+}
+
+struct UnpackName {
+  const char* what;
+  std::string stored;
+  std::string written;  // the host name unpack gives it; empty when refused
+};
+
+TEST(MkinstArchive, UnpackNamesFilesAsAnInstallationWouldAndRefusesNamesDosCannotHave) {
+  const UnpackName cases[] = {
+      {"lower case", "readme.txt", "README.TXT"},
+      {"long base and extension", "verylongname.text", "VERYLONG.TEX"},
+      {"a blank", "SP ACE.TXT", ""},
+      {"a star", "STAR*.TXT", ""},
+      {"a question mark", "WHAT?.TXT", ""},
+      {"an escape byte", "\x1B[31m.TXT", ""},
+      {"a newline", "LINE\nTWO", ""},
+      {"a device", "LPT1.TXT", ""},
+      {"a device without extension", "con", ""},
+  };
+  for (const UnpackName& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir("mkinst-unpack-names");
+    WriteBinaryFile(dir.File("IN.LZW"), ArchiveOf({{c.stored, "data"}, {"GOOD.TXT", "good"}}));
+    auto run = RunMkinst({"unpack", dir.File("IN.LZW"), dir.File("out")});
+    EXPECT_EQ(run.exitStatus, c.written.empty() ? 1 : 0) << run.stderrText;
+    std::set<std::string> expected = {"GOOD.TXT"};
+    if (!c.written.empty()) expected.insert(c.written);
+    std::set<std::string> names;
+    for (const auto& item : fs::directory_iterator(dir.File("out"))) names.insert(item.path().filename().string());
+    EXPECT_EQ(names, expected);
+    if (c.written.empty()) {
+      EXPECT_NE(run.stderrText.find("not a file name DOS can create"), std::string::npos) << run.stderrText;
+      for (char ch : run.stderrText) EXPECT_FALSE(ch == 0x1B) << "an escape byte reached the terminal";
+    }
+  }
+}
+
+TEST(MkinstArchive, PackNeverWritesOverItsInputsOrAFileThatIsNoArchive) {
+  ScratchDir dir("mkinst-archive");
+  WriteBinaryFile(dir.File("NOTES.TXT"), "my notes\n");
+  WriteBinaryFile(dir.File("README.TXT"), "the readme\n");
+  fs::create_symlink(dir.File("README.TXT"), dir.File("LINK.LZW"));
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {
+      {"the archive's name forgotten", {dir.File("NOTES.TXT"), dir.File("README.TXT")}, "not an archive"},
+      {"the archive is its only input", {dir.File("README.TXT"), dir.File("README.TXT")}, "one of the files"},
+      {"the archive is an input by another path",
+       {dir.File("README.TXT"), dir.File("NOTES.TXT"), dir.Path() + "/./README.TXT"}, "one of the files"},
+      {"the archive is a link to an input", {dir.File("LINK.LZW"), dir.File("README.TXT")}, "one of the files"},
+      {"--force does not let an input be overwritten", {"--force", dir.File("NOTES.TXT"), dir.File("NOTES.TXT")},
+       "one of the files"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"pack"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    auto run = RunMkinst(args);
+    EXPECT_EQ(run.exitStatus, 1) << c.what;
+    EXPECT_NE(run.stderrText.find(c.says), std::string::npos) << c.what << ": " << run.stderrText;
+    EXPECT_EQ(ReadBinaryFile(dir.File("NOTES.TXT")), "my notes\n") << c.what;
+    EXPECT_EQ(ReadBinaryFile(dir.File("README.TXT")), "the readme\n") << c.what;
+  }
+  // An archive is replaced as before; a file that is none only with --force.
+  ASSERT_EQ(RunMkinst({"pack", dir.File("A.LZW"), dir.File("NOTES.TXT")}).exitStatus, 0);
+  ASSERT_EQ(RunMkinst({"pack", dir.File("A.LZW"), dir.File("README.TXT")}).exitStatus, 0);
+  EXPECT_EQ(RunMkinst({"list", dir.File("A.LZW")}).stdoutText, "README.TXT             11\n");
+  auto forced = RunMkinst({"pack", "--force", dir.File("NOTES.TXT"), dir.File("README.TXT")});
+  EXPECT_EQ(forced.exitStatus, 0) << forced.stderrText;
+  EXPECT_EQ(RunMkinst({"list", dir.File("NOTES.TXT")}).stdoutText, "README.TXT             11\n");
+}
+
 TEST(MkinstArchive, UsageErrors) {
   EXPECT_EQ(RunMkinst({"pack", "ONLY.LZW"}).exitStatus, 2);
   EXPECT_EQ(RunMkinst({"list"}).exitStatus, 2);
   EXPECT_EQ(RunMkinst({"unpack", "A.LZW"}).exitStatus, 2);
+  EXPECT_EQ(RunMkinst({"pack", "--force", "ONLY.LZW"}).exitStatus, 2);
 }
 
 }  // namespace

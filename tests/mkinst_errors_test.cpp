@@ -200,6 +200,42 @@ TEST(MkinstErrors, LimitsThemselvesAreAccepted) {
   }
 }
 
+// A menu's buttons stand one after another from its column and row; one
+// placed past 127 stops the run with a range fault whenever the menu is
+// shown, so the compiler refuses it at the menu's line.
+TEST(MkinstErrors, MenuButtonsPlacedPast127AreAnErrorOnTheMenusLine) {
+  struct Case {
+    const char* what;
+    std::string menu;  // column row width height ... gap layout
+    int items;
+    const char* error;  // empty: accepted
+  } cases[] = {
+      {"a row that ends at 122", "menu 100 1 10 1 1 2 3 4 1 row", 3, ""},
+      {"a row whose fourth button is at 133", "menu 100 1 10 1 1 2 3 4 1 row", 4, "button 4 of the menu would stand at column 133"},
+      {"a row whose last button is at 127 exactly", "menu 117 1 10 1 1 2 3 4 0 row", 2, ""},
+      {"a column that ends at 124", "menu 1 120 10 3 1 2 3 4 1 column", 2, ""},
+      {"a column whose third button is at row 128", "menu 1 120 10 3 1 2 3 4 1 column", 3,
+       "button 3 of the menu would stand at row 128"},
+      {"any layout but column is a row", "menu 60 1 30 1 1 2 3 4 5 7", 3, "button 3 of the menu would stand at column 130"},
+      {"ten buttons 14 rows apart end at row 127", "menu 1 1 10 13 1 2 3 4 1 column", 10, ""},
+      {"ten buttons 15 rows apart", "menu 1 1 10 14 1 2 3 4 1 column", 10,
+       "button 10 of the menu would stand at row 136"},
+  };
+  ScratchDir dir("mkinst-menu-places");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string source = "clear\n" + c.menu + "\n" + Repeat("  item \"a\" \"b\"\n", c.items) + "end_menu\nend\n";
+    auto result = CompileScript(dir, source, "menu.inst");
+    if (std::string(c.error).empty()) {
+      EXPECT_EQ(result.exitStatus, 0) << result.errors;
+      continue;
+    }
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(ErrorLines(result.errors, dir.File("menu.inst")), (std::vector<int>{2})) << result.errors;
+    EXPECT_NE(result.errors.find(c.error), std::string::npos) << result.errors;
+  }
+}
+
 TEST(MkinstErrors, UsageErrorsExitWithTwo) {
   EXPECT_EQ(RunMkinst({}).exitStatus, 2);
   EXPECT_EQ(RunMkinst({"nonsense"}).exitStatus, 2);

@@ -41,6 +41,16 @@ RunResult RunMkinstIntoFullDevice(const std::vector<std::string>& args) {
   return RunProgram("/bin/sh", all);
 }
 
+void FitButtons(int (&place)[5], int items, bool columnLayout) {
+  int& start = place[columnLayout ? 1 : 0];
+  int& size = place[columnLayout ? 3 : 2];
+  int& gap = place[4];
+  while (start + (items - 1) * (size + gap) > 127) {
+    int& largest = start >= size && start >= gap ? start : size >= gap ? size : gap;
+    largest /= 2;
+  }
+}
+
 ScratchDir::~ScratchDir() {
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);

@@ -53,6 +53,11 @@ CompileResult CompileScript(const ScratchDir& dir, const std::string& source,
 // Writes `bytes` to a file in `dir` and returns mkinst dump's output.
 RunResult DumpImage(const ScratchDir& dir, const image::Bytes& bytes, const std::string& imageName = "in.img");
 
+// Makes a menu's buttons fit: place is column, row, width, height, gap; the
+// axis the buttons advance along (rows for a column layout) is shrunk, the
+// largest value halved first, until `items` buttons stand at 127 or less.
+void FitButtons(int (&place)[5], int items, bool columnLayout);
+
 // A script that satisfies every rule of the language and every limit of
 // the image, with random instructions, values, texts, labels and blocks.
 std::string RandomValidScript(std::mt19937& random);

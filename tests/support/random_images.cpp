@@ -21,7 +21,7 @@ class BuilderGenerator {
   int Int(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
   std::string Text();
   std::vector<uint8_t> Params(const engine::OpcodeInfo& info);
-  void Add(uint8_t opcode, int extraTexts = 0);
+  void Add(uint8_t opcode, int extraTexts = 0, int menuItems = 0);
   bool Room(int entries, int params, int texts) const {
     return builder_.NextOffset() / 4 + entries <= 200 && params_ + params <= 960 && texts_ + texts <= 200;
   }
@@ -68,9 +68,16 @@ std::vector<uint8_t> BuilderGenerator::Params(const engine::OpcodeInfo& info) {
   return bytes;
 }
 
-void BuilderGenerator::Add(uint8_t opcode, int extraTexts) {
+void BuilderGenerator::Add(uint8_t opcode, int extraTexts, int menuItems) {
   const engine::OpcodeInfo& info = *engine::FindOpcodeInfo(opcode);
   std::vector<uint8_t> params = Params(info);
+  if (opcode == engine::op::Menu) {
+    // column, row, width, height, gap: the buttons stay at 127 or less.
+    int place[5] = {params[0], params[1], params[2], params[3], params[8]};
+    FitButtons(place, menuItems, params[9] == 1);
+    for (int i : {0, 1, 2, 3}) params[static_cast<size_t>(i)] = static_cast<uint8_t>(place[i]);
+    params[8] = static_cast<uint8_t>(place[4]);
+  }
   if (opcode == engine::op::WriteFile) params[0] = static_cast<uint8_t>(extraTexts);
   std::vector<std::string> texts;
   for (int i = 0; i < info.textCount + extraTexts; ++i) texts.push_back(Text());
@@ -103,8 +110,11 @@ image::Bytes BuilderGenerator::Run() {
         Add(engine::op::BatchEnd);
         break;
       case 2:
-        Add(engine::op::Menu);
-        for (int n = Int(1, 4); n > 0; --n) Add(engine::op::MenuItem);
+      {
+        const int items = Int(1, 4);
+        Add(engine::op::Menu, 0, items);
+        for (int n = items; n > 0; --n) Add(engine::op::MenuItem);
+      }
         Add(engine::op::MenuEnd);
         break;
       case 3:

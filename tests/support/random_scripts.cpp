@@ -208,10 +208,14 @@ void ScriptGenerator::BatchBlock() {
 void ScriptGenerator::Menu() {
   int items = Int(1, 10);
   if (!Fits(11 + 2 * items, 2 * items) || entries_ + items + 2 > kEntryBudget) return;
+  const std::string layout = Chance(50) ? (Chance(50) ? "row" : "column") : Signed();
+  // column, row, width, height, gap; the buttons must stay at 127 or less.
+  int place[5] = {Int(0, 127), Int(0, 127), Int(0, 127), Int(0, 127), Int(0, 127)};
+  FitButtons(place, items, layout == "column" || layout == "1");
   Emit("menu",
-       {{"column", Signed()}, {"row", Signed()}, {"width", Signed()}, {"height", Signed()}, {"hitext", Colour()},
-        {"hibutton", Colour()}, {"text", Colour()}, {"button", Colour()}, {"gap", Signed()},
-        {"layout", Chance(50) ? (Chance(50) ? "row" : "column") : Signed()},
+       {{"column", std::to_string(place[0])}, {"row", std::to_string(place[1])}, {"width", std::to_string(place[2])},
+        {"height", std::to_string(place[3])}, {"hitext", Colour()}, {"hibutton", Colour()}, {"text", Colour()},
+        {"button", Colour()}, {"gap", std::to_string(place[4])}, {"layout", layout},
         {"hiframe", Chance(30) ? "none" : Chance(50) ? Colour() : Byte()}},
        11, 0);
   for (int i = 0; i < items; ++i) {

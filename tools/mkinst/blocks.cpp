@@ -1,5 +1,6 @@
 #include "tools/mkinst/blocks.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/opcodes.h"
@@ -10,6 +11,13 @@ namespace {
 
 constexpr int kMenuItemLimit = 10;
 constexpr int kEditLineLimit = 4;  // lines added first or last, disable patterns
+// A button's column and row are signed bytes at run time: a menu whose
+// buttons reach past this stops with a range fault every time it is shown.
+constexpr int kLargestButtonPosition = 127;
+constexpr int kColumnLayout = 1;  // any other layout value places the buttons in a row
+
+// The menu's parameters, in fetch order, that place its buttons.
+enum MenuParam : size_t { kColumn = 0, kRow = 1, kWidth = 2, kHeight = 3, kGap = 8, kLayout = 9, kMenuParams = 11 };
 
 std::string Word(uint8_t opcode) { return std::string(SyntaxOf(opcode).mnemonic); }
 
@@ -32,10 +40,12 @@ class BlockChecker {
   void InEditOrBatch(const Entry& entry, const engine::OpcodeInfo& info);
   void TopLevel(const Entry& entry, const engine::OpcodeInfo& info);
   void Close() { open_ = 0; }
+  void CheckButtonPlaces();
 
   Diagnostics& diagnostics_;
   uint8_t open_ = 0;  // opcode of the open block, 0 for none
   int openLine_ = 0;
+  const Entry* menu_ = nullptr;  // the open menu's own entry
   int items_ = 0;
   bool rawInMenu_ = false;
   bool namesFile_ = false;
@@ -66,12 +76,33 @@ bool BlockChecker::InMenu(const Entry& entry) {
   }
   if (entry.opcode == engine::op::MenuEnd) {
     if (items_ == 0) diagnostics_.Error(openLine_, "a menu needs at least one item");
+    CheckButtonPlaces();
     Close();
     return true;
   }
   diagnostics_.Error(openLine_, "menu is not closed by end_menu after its items");
+  CheckButtonPlaces();
   Close();
   return false;
+}
+
+// The buttons stand one after another from the menu's column and row, each
+// width + gap (a row) or height + gap (a column) after the one before.
+void BlockChecker::CheckButtonPlaces() {
+  if (menu_ == nullptr || !menu_->valid || menu_->params.size() < kMenuParams) return;
+  const auto param = [this](MenuParam i) { return menu_->params[i].value; };
+  const bool column = param(kLayout) == kColumnLayout;
+  const int32_t step = column ? param(kHeight) + param(kGap) : param(kWidth) + param(kGap);
+  int32_t x = param(kColumn), y = param(kRow);
+  for (int k = 1; k <= std::min(items_, kMenuItemLimit); ++k) {
+    if (x > kLargestButtonPosition || y > kLargestButtonPosition) {
+      diagnostics_.Error(openLine_, "button " + std::to_string(k) + " of the menu would stand at " +
+                                        (column ? "row " + std::to_string(y) : "column " + std::to_string(x)) +
+                                        ": a position above 127 stops the run with a range fault");
+      return;
+    }
+    (column ? y : x) += step;
+  }
 }
 
 void BlockChecker::InEditOrBatch(const Entry& entry, const engine::OpcodeInfo& info) {
@@ -107,6 +138,7 @@ void BlockChecker::TopLevel(const Entry& entry, const engine::OpcodeInfo& info) 
   if (info.role == engine::BlockRole::Opens) {
     open_ = entry.opcode;
     openLine_ = entry.line;
+    menu_ = entry.opcode == engine::op::Menu ? &entry : nullptr;
     items_ = 0;
     rawInMenu_ = false;
     namesFile_ = false;
@@ -122,6 +154,7 @@ void BlockChecker::Finish() {
   if (open_ == 0) return;
   if (open_ == engine::op::Menu) {
     if (items_ == 0) diagnostics_.Error(openLine_, "a menu needs at least one item");
+    CheckButtonPlaces();
     diagnostics_.Error(openLine_, "menu is not closed by end_menu after its items");
     return;
   }

@@ -14,6 +14,7 @@
 #include "codec/archive_member.h"
 #include "codec/lzw_codec.h"
 #include "codec/lzw_producer.h"
+#include "platform/dos_names.h"
 #include "tools/mkinst/commands.h"
 #include "tools/mkinst/file_io.h"
 
@@ -89,7 +90,7 @@ class FileByteSource {
 
 class FileByteSink {
  public:
-  explicit FileByteSink(std::ofstream& out) : out_(out) { buffer_.reserve(kBlockBytes); }
+  explicit FileByteSink(ReplacementFile& out) : out_(out) { buffer_.reserve(kBlockBytes); }
   void operator()(uint8_t b) {
     buffer_.push_back(b);
     if (buffer_.size() >= kBlockBytes) Flush();
@@ -99,7 +100,7 @@ class FileByteSink {
     if (buffer_.size() >= kBlockBytes) Flush();
   }
   void Flush() {
-    out_.write(reinterpret_cast<const char*>(buffer_.data()), static_cast<std::streamsize>(buffer_.size()));
+    out_.Write(buffer_.data(), buffer_.size());
     total_ += buffer_.size();
     buffer_.clear();
   }
@@ -107,7 +108,7 @@ class FileByteSink {
 
  private:
   static constexpr size_t kBlockBytes = 64 << 10;
-  std::ofstream& out_;
+  ReplacementFile& out_;
   Bytes buffer_;
   uint64_t total_ = 0;
 };
@@ -145,7 +146,7 @@ std::vector<std::string> StoredNames(const std::vector<std::string>& files) {
 // Streams every file into `out` as one member each. Empty on success,
 // otherwise a message.
 std::string WriteMembers(const std::vector<std::string>& files, const std::vector<std::string>& names,
-                         std::ofstream& out, uint64_t& inputBytes, uint64_t& archiveBytes) {
+                         ReplacementFile& out, uint64_t& inputBytes, uint64_t& archiveBytes) {
   FileByteSink sink(out);
   codec::LzwProducer producer;
   for (size_t i = 0; i < files.size(); ++i) {
@@ -163,35 +164,89 @@ std::string WriteMembers(const std::vector<std::string>& files, const std::vecto
   return {};
 }
 
-int RunPack(const std::vector<std::string>& args) {
+// A name as `list` and the messages show it: control bytes and bytes above
+// 127 as \xHH, and a backslash that would read as the start of one as
+// \x5C, so that no stored name can forge a line or reach the terminal as
+// an escape sequence.
+std::string Shown(std::string_view name) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string shown;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const auto byte = static_cast<uint8_t>(name[i]);
+    const bool escapeStart = byte == '\\' && i + 1 < name.size() && name[i + 1] == 'x';
+    if (byte >= 0x20 && byte < 0x7F && !escapeStart) {
+      shown += static_cast<char>(byte);
+      continue;
+    }
+    shown += "\\x";
+    shown += kHex[byte >> 4];
+    shown += kHex[byte & 15];
+  }
+  return shown;
+}
+
+// Whether a file is an archive: every member whole up to its end (an empty
+// file is an archive of no members). Nothing is reported.
+bool HoldsArchive(const std::string& path) {
+  std::string archive;
+  if (!ReadWholeFile(path, archive).empty()) return false;
+  if (codec::LzwInit(14, HostAllocate) != codec::kLzwReady) return false;
+  codec::SpanByteSource source({reinterpret_cast<const uint8_t*>(archive.data()), archive.size()});
+  base::Text80 name;
+  bool whole = true;
+  while (whole && codec::ReadMemberName(source, name)) {
+    codec::CountingByteSink counter;
+    whole = codec::LzwDecode(source, counter) == codec::kLzwStreamComplete;
+  }
+  codec::LzwRelease(HostRelease);
+  return whole && name.view().empty();
+}
+
+// Why the archive may not be written where it was asked for; empty when it
+// may. The inputs are never overwritten, --force or not; an existing file
+// that is not an archive (most often the first input, when the archive's
+// name was forgotten) only with --force.
+std::string ArchivePathRefusal(const std::string& archivePath, const std::vector<std::string>& files, bool force) {
+  std::error_code code;
+  if (!fs::exists(fs::symlink_status(archivePath, code))) return {};
+  for (const std::string& file : files)
+    if (fs::equivalent(archivePath, file, code))
+      return archivePath + ": is also one of the files to pack; give the archive's name first";
+  if (!force && !HoldsArchive(archivePath))
+    return archivePath + ": exists and is not an archive; give the archive's name first, or --force to replace it";
+  return {};
+}
+
+constexpr std::string_view kPackUsage = "usage: mkinst pack [--force] ARCHIVE FILE...\n";
+
+int RunPack(const std::vector<std::string>& givenArgs) {
+  std::vector<std::string> args = givenArgs;
+  const bool force = !args.empty() && args.front() == "--force";
+  if (force) args.erase(args.begin());
   if (args.size() < 2) {
-    std::cerr << "usage: mkinst pack ARCHIVE FILE...\n";
+    std::cerr << kPackUsage;
     return 2;
   }
   const std::string& archivePath = args[0];
   const std::vector<std::string> files(args.begin() + 1, args.end());
+  if (std::string refusal = ArchivePathRefusal(archivePath, files, force); !refusal.empty()) {
+    std::cerr << "mkinst: " << refusal << "\nmkinst: no archive written\n";
+    return 1;
+  }
   const std::vector<std::string> names = StoredNames(files);
   if (names.empty()) {
     std::cerr << "mkinst: no archive written\n";
     return 1;
   }
-  // Written beside the archive and renamed at the end, so that a failure
-  // part-way leaves no half-written archive.
-  const std::string temporary = archivePath + ".mkinst-tmp";
-  std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    std::cerr << "mkinst: " << archivePath << ": cannot create the file\n";
+  ReplacementFile out(archivePath);
+  if (!out.Error().empty()) {
+    std::cerr << "mkinst: " << out.Error() << "\nmkinst: no archive written\n";
     return 1;
   }
   uint64_t inputBytes = 0, archiveBytes = 0;
   std::string error = WriteMembers(files, names, out, inputBytes, archiveBytes);
-  out.close();
-  if (error.empty() && !out) error = archivePath + ": cannot write the file";
-  std::error_code code;
-  if (error.empty()) fs::rename(temporary, archivePath, code);
-  if (error.empty() && code) error = archivePath + ": cannot write the file (" + code.message() + ")";
+  if (error.empty()) error = out.Commit();
   if (!error.empty()) {
-    fs::remove(temporary, code);
     std::cerr << "mkinst: " << error << "\nmkinst: no archive written\n";
     return 1;
   }
@@ -220,7 +275,7 @@ int ForEachMember(const std::string& archivePath, MemberFn member) {
   while (status == 0 && (named = ReadMemberName(source, name))) {
     const int16_t decoded = member(name.view(), source);
     if (decoded != codec::kLzwStreamComplete) {
-      std::cerr << "mkinst: " << archivePath << ": the stream of " << name.view() << " is damaged (status "
+      std::cerr << "mkinst: " << archivePath << ": the stream of " << Shown(name.view()) << " is damaged (status "
                 << decoded << ")\n";
       status = 1;
     }
@@ -243,7 +298,7 @@ int RunList(const std::vector<std::string>& args) {
     codec::CountingByteSink counter;
     const int16_t status = codec::LzwDecode(source, counter);
     if (status == codec::kLzwStreamComplete)
-      std::cout << std::left << std::setw(12) << name << ' ' << std::right << std::setw(12) << counter.Count() << '\n';
+      std::cout << std::left << std::setw(12) << Shown(name) << ' ' << std::right << std::setw(12) << counter.Count() << '\n';
     return status;
   });
 }
@@ -268,11 +323,21 @@ int RunUnpack(const std::vector<std::string>& args) {
     if (decoded != codec::kLzwStreamComplete) return decoded;
     const std::string fileName = codec::MemberFileName(name).str();
     if (fileName.empty()) {
-      std::cerr << "mkinst: " << args[0] << ": the member " << name << " names no file; not written\n";
+      std::cerr << "mkinst: " << args[0] << ": the member " << Shown(name) << " names no file; not written\n";
       writeFailed = true;
       return decoded;
     }
-    const std::string target = (directory / fileName).string();
+    // The name an installation gives the file on DOS: upper case, and none
+    // at all for a name DOS refuses (a blank, "*", "?", a control byte) or
+    // a device's name, which would reach the device instead of a file.
+    const std::string dosName = platform::DosNameForm(fileName);
+    if (dosName.empty() || IsDeviceName(dosName)) {
+      std::cerr << "mkinst: " << args[0] << ": the member " << Shown(name) << " is not a file name DOS can create"
+                << "; not written\n";
+      writeFailed = true;
+      return decoded;
+    }
+    const std::string target = (directory / dosName).string();
     const std::string_view bytes(reinterpret_cast<const char*>(contents.data()), contents.size());
     if (std::string error = WriteWholeFile(target, bytes); !error.empty()) {
       std::cerr << "mkinst: " << error << "\n";
@@ -283,8 +348,10 @@ int RunUnpack(const std::vector<std::string>& args) {
   return writeFailed ? 1 : status;
 }
 
-const RegisterSubcommand kPack({"pack", "pack ARCHIVE FILE...",
-                                "compress files into an archive, each under its base name in upper case", RunPack});
+const RegisterSubcommand kPack({"pack", "pack [--force] ARCHIVE FILE...",
+                                "compress files into an archive, each under its base name in upper case; an "
+                                "existing file that is not an archive is replaced only with --force",
+                                RunPack});
 const RegisterSubcommand kList({"list", "list ARCHIVE", "show the members of an archive and their sizes", RunList});
 const RegisterSubcommand kUnpack({"unpack", "unpack ARCHIVE DIR",
                                   "extract every member of an archive into DIR, as an installation would",

@@ -1,11 +1,33 @@
 #include "tools/mkinst/file_io.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <system_error>
 
 namespace mkinst {
+namespace {
+
+constexpr int kNameAttempts = 100;
+constexpr mode_t kExecutableMode = 0755;
+
+// ".mkinst-" and six characters no one can guess.
+std::string TemporaryName(const std::string& target) {
+  static std::mt19937_64 random{std::random_device{}()};
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::string name = target + ".mkinst-";
+  for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+  return name;
+}
+
+}  // namespace
 
 std::string ReadWholeFile(const std::string& path, std::string& contents) {
   std::error_code code;
@@ -20,36 +42,68 @@ std::string ReadWholeFile(const std::string& path, std::string& contents) {
   return {};
 }
 
-std::string WriteWholeFile(const std::string& path, std::string_view contents, bool executable) {
-  std::filesystem::path target(path);
-  std::filesystem::path temporary = target;
-  temporary += ".mkinst-tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return path + ": cannot create the file";
-    out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      return path + ": cannot write the file";
+ReplacementFile::ReplacementFile(std::string target, bool executable) : target_(std::move(target)) {
+  for (int attempt = 0; attempt < kNameAttempts && fd_ < 0; ++attempt) {
+    temporary_ = TemporaryName(target_);
+    do {
+      fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    } while (fd_ < 0 && errno == EINTR);
+    if (fd_ < 0 && errno != EEXIST) break;
+  }
+  if (fd_ < 0) {
+    error_ = target_ + ": cannot create the file (" + std::strerror(errno) + ")";
+    temporary_.clear();
+    return;
+  }
+  if (executable && ::fchmod(fd_, kExecutableMode) != 0) failed_ = true;
+}
+
+ReplacementFile::~ReplacementFile() { Discard(); }
+
+void ReplacementFile::Discard() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  temporary_.clear();
+}
+
+void ReplacementFile::Write(const void* bytes, size_t count) {
+  const auto* next = static_cast<const char*>(bytes);
+  while (fd_ >= 0 && !failed_ && count > 0) {
+    ssize_t put = ::write(fd_, next, count);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      failed_ = true;
+      break;
     }
+    next += put;
+    count -= static_cast<size_t>(put);
   }
-  std::error_code code;
-  if (executable) {
-    using std::filesystem::perms;
-    std::filesystem::permissions(temporary,
-                                 perms::owner_all | perms::group_read | perms::group_exec | perms::others_read |
-                                     perms::others_exec,
-                                 code);
+}
+
+std::string ReplacementFile::Commit() {
+  if (fd_ < 0) return error_.empty() ? target_ + ": cannot write the file" : error_;
+  bool written = !failed_;
+  if (::close(fd_) != 0 && errno != EINTR) written = false;
+  fd_ = -1;
+  if (!written) {
+    Discard();
+    return target_ + ": cannot write the file";
   }
-  std::filesystem::rename(temporary, target, code);
-  if (code) {
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    return path + ": cannot write the file (" + code.message() + ")";
+  if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    std::string reason = std::strerror(errno);
+    Discard();
+    return target_ + ": cannot write the file (" + reason + ")";
   }
+  temporary_.clear();
   return {};
+}
+
+std::string WriteWholeFile(const std::string& path, std::string_view contents, bool executable) {
+  ReplacementFile out(path, executable);
+  if (!out.Error().empty()) return out.Error();
+  out.Write(contents.data(), contents.size());
+  return out.Commit();
 }
 
 std::string OwnDirectory() {
