@@ -43,6 +43,9 @@ constexpr HandlerEntry kHandlers[] = {
     {op::CheckSpace, &OpCheckSpace},
     {op::DosVersion, &OpDosVersion},
     {op::Menu, &ChoiceMenu},
+    {op::ShowFile, &OpShowFile},
+    {op::ViewerText, &OpViewerTextColours},
+    {op::ViewerPrompt, &OpViewerPromptColours},
 };
 
 constexpr std::array<OpcodeHandler, 256> BuildTable() {

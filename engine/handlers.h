@@ -35,6 +35,11 @@ void OpSetUserVar1();
 void OpSetUserVar2();
 void OpSetUserVar3();
 
+// engine/viewer_ops.cpp: the document viewer and its colours.
+void OpShowFile();
+void OpViewerTextColours();
+void OpViewerPromptColours();
+
 // engine/check_ops.cpp: required space, free-space check, DOS version.
 void OpRequiredSpace();
 void OpCheckSpace();

@@ -9,6 +9,7 @@
 #include "console/window.h"
 #include "base/counted_string.h"
 #include "engine/image.h"
+#include "viewer/viewer.h"
 
 namespace engine {
 
@@ -35,6 +36,8 @@ struct InterpreterState {
   bool DesktopShown = false;
   bool EndRequested = false;
   int32_t RequiredBytes = 0;
+  viewer::Colours ViewerTextColours{7, 0};    // opcode 116
+  viewer::Colours ViewerPromptColours{0, 7};  // opcode 117
 };
 
 InterpreterState& Interp();

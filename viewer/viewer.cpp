@@ -1,0 +1,123 @@
+// ShowDocument: open (with the retry dialog), measure, prepare the screen,
+// then draw the current page and act on keys until ESC.
+//
+// Every page is drawn by reading the document again from its start and
+// passing over the lines of the earlier pages: the viewer holds one block of
+// the file and one line, whatever the document's size.
+#include "viewer/viewer.h"
+
+#include <array>
+
+#include "console/messages.h"
+#include "console/screen.h"
+#include "platform/platform.h"
+#include "viewer/document.h"
+#include "viewer/document_name.h"
+#include "viewer/print.h"
+#include "viewer/search.h"
+#include "viewer/viewer_row.h"
+
+namespace viewer {
+namespace {
+
+enum class KeyEffect : uint8_t { Leave, NextPage, PreviousPage, Print, Search };
+
+struct ViewerKey {
+  uint8_t code;
+  KeyEffect effect;
+};
+
+constexpr uint8_t kScanF4 = 62;
+constexpr uint8_t kScanF8 = 66;
+
+// Each code the console delivers is compared on its own: a function or
+// cursor key arrives as 0 (no effect) and then its scan code, so the
+// characters with the same codes act alike (Q and P page forward like PgDn
+// and Down, I and H back like PgUp and Up, B prints like F8, > searches
+// like F4); 3, 2, 9 and 8 are the keypad with NumLock on.
+constexpr std::array<ViewerKey, 11> kViewerKeys = {{
+    {platform::kKeyEsc, KeyEffect::Leave},
+    {platform::kScanPgDn, KeyEffect::NextPage},
+    {platform::kScanDown, KeyEffect::NextPage},
+    {'3', KeyEffect::NextPage},
+    {'2', KeyEffect::NextPage},
+    {platform::kScanPgUp, KeyEffect::PreviousPage},
+    {platform::kScanUp, KeyEffect::PreviousPage},
+    {'9', KeyEffect::PreviousPage},
+    {'8', KeyEffect::PreviousPage},
+    {kScanF8, KeyEffect::Print},
+    {kScanF4, KeyEffect::Search},
+}};
+static_assert(platform::kScanPgDn == 'Q' && platform::kScanDown == 'P' && platform::kScanPgUp == 'I' &&
+              platform::kScanUp == 'H' && kScanF8 == 'B' && kScanF4 == '>');
+
+constexpr int kFileNotFoundCode = 2;
+
+// Opens the document by its DOS name; on failure asks whether to retry.
+// False when the user gave up.
+bool OpenDocument(std::string_view name, Document& document) {
+  DosName dosName = SplitDosName(name);
+  while (document.Open(dosName.Path()) != platform::kOk) {
+    if (MessageDialog(kFileNotFoundCode, dosName.FileName()) != AnswerRetry) return false;
+  }
+  return true;
+}
+
+void PrepareScreen(const ViewerColours& colours) {
+  SetColours(colours.Prompt.Fg, colours.Prompt.Bg);
+  platform::ClearScreen();
+  platform::GotoXY(1, kStatusRow);
+  platform::WriteText(BlankLine.view().substr(0, kRowChars - 1));
+  // The last cell takes the attribute of the cell above it, through the
+  // BIOS, so that the screen does not scroll.
+  PaintLastCell(' ', static_cast<int>(kRowChars), kPageRows);
+}
+
+void DrawPage(Document& document, int64_t page, int64_t pages, const ViewerColours& colours) {
+  document.Rewind();
+  document.SkipLines((page - 1) * kPageRows);
+  Text255 line;
+  for (int row = 1; row <= kPageRows; ++row) {
+    document.NextLine(line);  // empty once the document has ended
+    DrawViewerRow(row, page, pages, line.view(), RowMode::Document, colours);
+  }
+  DrawViewerRow(kStatusRow, page, pages, {}, RowMode::Status, colours);
+}
+
+// Reads key codes until one has an effect on this page.
+KeyEffect NextEffect(int64_t page, int64_t pages) {
+  for (;;) {
+    uint8_t code = platform::ReadKey();
+    for (const ViewerKey& key : kViewerKeys) {
+      if (key.code != code) continue;
+      if (key.effect == KeyEffect::NextPage && page + 1 > pages) break;
+      if (key.effect == KeyEffect::PreviousPage && page - 1 < 1) break;
+      return key.effect;
+    }
+  }
+}
+
+}  // namespace
+
+ViewerResult ShowDocument(std::string_view name, const ViewerColours& colours) {
+  ViewerResult result;
+  Document document;
+  if (!OpenDocument(name, document)) return result;
+  result.shown = true;
+
+  const int64_t pages = PageCount(document.SkipLines(INT64_MAX));
+  int64_t page = 1;
+  PrepareScreen(colours);
+  for (;;) {
+    DrawPage(document, page, pages, colours);
+    switch (NextEffect(page, pages)) {
+      case KeyEffect::Leave: return result;
+      case KeyEffect::NextPage: ++page; break;
+      case KeyEffect::PreviousPage: --page; break;
+      case KeyEffect::Print: PrintDocument(document, colours); break;
+      case KeyEffect::Search: result.searchKey = SearchDocument(document, colours); break;
+    }
+  }
+}
+
+}  // namespace viewer
