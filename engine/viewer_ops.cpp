@@ -5,6 +5,7 @@
 #include "engine/script.h"
 #include "viewer/viewer.h"
 
+namespace engine {
 namespace {
 
 viewer::Colours NextColours() {
@@ -17,7 +18,7 @@ viewer::Colours NextColours() {
 }  // namespace
 
 void OpShowFile() {
-  Text80 name = NextText();
+  base::Text80 name = NextText();
   InterpreterState& s = Interp();
   viewer::ViewerResult result = viewer::ShowDocument(name.view(), {s.ViewerTextColours, s.ViewerPromptColours});
   // The search field's ENTER or ESC is the key a following 79 branches on.
@@ -28,3 +29,5 @@ void OpShowFile() {
 void OpViewerTextColours() { Interp().ViewerTextColours = NextColours(); }
 
 void OpViewerPromptColours() { Interp().ViewerPromptColours = NextColours(); }
+
+}  // namespace engine

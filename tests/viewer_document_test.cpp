@@ -14,7 +14,7 @@ using viewer::Document;
 
 std::vector<std::string> AllLines(Document& document) {
   std::vector<std::string> lines;
-  Text255 line;
+  base::Text255 line;
   while (document.NextLine(line)) lines.push_back(line.str());
   return lines;
 }
@@ -106,7 +106,7 @@ TEST_F(DocumentTest, LinesAreThoseOfTheProgramsTextFiles) {
     int64_t skip = expected.empty() ? 0 : static_cast<int64_t>(random() % expected.size());
     document.Rewind();
     ASSERT_EQ(document.SkipLines(skip), skip);
-    Text255 line;
+    base::Text255 line;
     if (expected.empty()) continue;
     ASSERT_TRUE(document.NextLine(line)) << "round " << round;
     EXPECT_EQ(line.str(), expected[static_cast<size_t>(skip)]) << "round " << round;
@@ -119,7 +119,7 @@ TEST_F(DocumentTest, RewindStartsAgainAtTheFirstLine) {
   ASSERT_EQ(document.Open("C:\\DOC.TXT"), platform::kOk);
   EXPECT_EQ(document.SkipLines(2), 2);
   document.Rewind();
-  Text255 line;
+  base::Text255 line;
   ASSERT_TRUE(document.NextLine(line));
   EXPECT_EQ(line.str(), "one");
   EXPECT_EQ(document.SkipLines(5), 2);

@@ -65,7 +65,7 @@ bool Document::AtEnd() {
   return ended_;
 }
 
-void Document::PassLine(Text255* line) {
+void Document::PassLine(base::Text255* line) {
   for (;;) {
     if (Peek() < 0) {  // a last line without a line end
       ended_ = true;
@@ -87,7 +87,7 @@ void Document::PassLine(Text255* line) {
   }
 }
 
-bool Document::NextLine(Text255& line) {
+bool Document::NextLine(base::Text255& line) {
   line.Clear();
   if (AtEnd()) return false;
   PassLine(&line);

@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/counted_string.h"
+#include "base/counted_string.h"
 #include "platform/platform.h"
 
 namespace viewer {
@@ -46,7 +46,7 @@ class Document {
   bool AtEnd();
   // The next line into `line` (its first 255 characters); false, with
   // `line` empty, at the end of the document.
-  bool NextLine(Text255& line);
+  bool NextLine(base::Text255& line);
   // Passes over up to `count` lines; returns how many there were.
   int64_t SkipLines(int64_t count);
 
@@ -57,7 +57,7 @@ class Document {
   void Take() { ++position_; }
   // Reads to the end of the current line (appending its characters to
   // `line` unless it is null) and over its line end.
-  void PassLine(Text255* line);
+  void PassLine(base::Text255* line);
   // Takes the LF that belongs to a CR just read, and notes Ctrl-Z and the
   // end of the file, so that `ended_` tells whether a line follows.
   void SettleLineEnd();

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "base/ascii.h"
 #include "console/messages.h"
 #include "platform/platform.h"
 #include "viewer/viewer_row.h"
@@ -28,13 +29,11 @@ constexpr std::array<PrinterPort, 5> kPrinterPorts = {{
 constexpr int kPrinterError = 160;
 constexpr std::string_view kFormFeed = "\x0C";
 
-uint8_t Folded(uint8_t key) { return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 'a' + 'A') : key; }
-
 }  // namespace
 
 std::string_view PrinterPortFor(uint8_t key) {
   for (const PrinterPort& port : kPrinterPorts)
-    if (Folded(key) == static_cast<uint8_t>(port.key)) return port.device;
+    if (base::UpperChar(static_cast<char>(key)) == port.key) return port.device;
   return {};
 }
 
@@ -47,16 +46,16 @@ void PrintDocument(Document& document, const ViewerColours& colours) {
 
   platform::TextFile printer;
   if (platform::TextCreate(device, printer) != platform::kOk) {
-    MessageDialog(kPrinterError, "");
+    console::MessageDialog(kPrinterError, "");
     if (printer.file.IsOpen()) platform::TextClose(printer);
     return;
   }
   document.Rewind();
-  Text255 line;
+  base::Text255 line;
   while (document.NextLine(line)) {
     if (platform::TextWriteLine(printer, line.view()) == platform::kOk) continue;
     // The failed line is not sent again.
-    if (MessageDialog(kPrinterError, "") == AnswerQuit) break;
+    if (console::MessageDialog(kPrinterError, "") == console::AnswerQuit) break;
   }
   platform::TextWriteLine(printer, kFormFeed);
   platform::TextClose(printer);

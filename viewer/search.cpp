@@ -14,19 +14,19 @@ namespace {
 // rows after it are blank. True when the page had an occurrence.
 bool DrawResultPage(Document& document, std::string_view searchText, const ViewerColours& colours, bool& stop) {
   bool found = false;
-  Text255 line;
+  base::Text255 line;
   for (int row = 1; row <= kPageRows; ++row) {
     line.Clear();
     if (!stop) {
       document.NextLine(line);
       stop = document.AtEnd();
     }
-    Text80 shown = PageRow(line.view());
+    base::Text80 shown = PageRow(line.view());
     DrawViewerRow(row, 0, 0, shown.view(), RowMode::Document, colours);
     size_t at = shown.view().find(searchText);
     if (at == std::string_view::npos) continue;
     found = true;
-    SetColours(colours.Prompt.Fg, colours.Prompt.Bg);
+    console::SetColours(colours.Prompt.Fg, colours.Prompt.Bg);
     platform::GotoXY(static_cast<int>(at) + 1, row);
     platform::WriteText(shown.view().substr(at, searchText.size()));
   }
@@ -47,19 +47,19 @@ void ShowSearchResults(Document& document, std::string_view searchText, const Vi
     if (DrawResultPage(document, searchText, colours, stop)) {
       DrawViewerRow(kStatusRow, 0, 0, {}, RowMode::ContinuePrompt, colours);
       if (platform::ReadKey() == platform::kKeyEsc) stop = true;
-      SetColours(colours.Prompt.Fg, colours.Prompt.Bg);
+      console::SetColours(colours.Prompt.Fg, colours.Prompt.Bg);
     }
     // In the colours the page left: the prompt colours after a pause, the
     // text colours after a page drawn straight through.
     platform::GotoXY(1, kStatusRow);
-    platform::WriteText(BlankLine.view().substr(0, kRowChars - 1));
+    platform::WriteText(console::BlankLine.view().substr(0, kRowChars - 1));
   }
 }
 
 uint8_t SearchDocument(Document& document, const ViewerColours& colours) {
   DrawViewerRow(kStatusRow, 0, 0, {}, RowMode::SearchPrompt, colours);
-  uint8_t key = EditLine();
-  std::string searchText = SearchTextOf(LineEditor().EditText.view());
+  uint8_t key = console::EditLine();
+  std::string searchText = SearchTextOf(console::LineEditor().EditText.view());
   ShowSearchResults(document, searchText, colours);
   return key;
 }

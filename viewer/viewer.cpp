@@ -58,25 +58,25 @@ constexpr int kFileNotFoundCode = 2;
 bool OpenDocument(std::string_view name, Document& document) {
   DosName dosName = SplitDosName(name);
   while (document.Open(dosName.Path()) != platform::kOk) {
-    if (MessageDialog(kFileNotFoundCode, dosName.FileName()) != AnswerRetry) return false;
+    if (console::MessageDialog(kFileNotFoundCode, dosName.FileName()) != console::AnswerRetry) return false;
   }
   return true;
 }
 
 void PrepareScreen(const ViewerColours& colours) {
-  SetColours(colours.Prompt.Fg, colours.Prompt.Bg);
+  console::SetColours(colours.Prompt.Fg, colours.Prompt.Bg);
   platform::ClearScreen();
   platform::GotoXY(1, kStatusRow);
-  platform::WriteText(BlankLine.view().substr(0, kRowChars - 1));
+  platform::WriteText(console::BlankLine.view().substr(0, kRowChars - 1));
   // The last cell takes the attribute of the cell above it, through the
   // BIOS, so that the screen does not scroll.
-  PaintLastCell(' ', static_cast<int>(kRowChars), kPageRows);
+  console::PaintLastCell(' ', static_cast<int>(kRowChars), kPageRows);
 }
 
 void DrawPage(Document& document, int64_t page, int64_t pages, const ViewerColours& colours) {
   document.Rewind();
   document.SkipLines((page - 1) * kPageRows);
-  Text255 line;
+  base::Text255 line;
   for (int row = 1; row <= kPageRows; ++row) {
     document.NextLine(line);  // empty once the document has ended
     DrawViewerRow(row, page, pages, line.view(), RowMode::Document, colours);

@@ -27,8 +27,8 @@ constexpr char kFieldMark = '-';
 
 void StartStatusRow(const ViewerColours& colours) {
   platform::GotoXY(1, kStatusRow);
-  SetColours(colours.Prompt.Fg, colours.Prompt.Bg);
-  platform::WriteText(BlankLine.view().substr(0, kStatusChars));
+  console::SetColours(colours.Prompt.Fg, colours.Prompt.Bg);
+  platform::WriteText(console::BlankLine.view().substr(0, kStatusChars));
 }
 
 void WriteStatusText(std::string_view text) {
@@ -37,10 +37,10 @@ void WriteStatusText(std::string_view text) {
 }
 
 // The message a little left of the middle of the row: n - 4 blanks, the
-// message, n + 4 blanks, where n = CentreOffset(79, message); at most 79
+// message, n + 4 blanks, where n = console::CentreOffset(79, message); at most 79
 // characters for every message of the table.
 std::string CentredPrompt(std::string_view message) {
-  int n = CentreOffset(static_cast<int>(kStatusChars), message);
+  int n = console::CentreOffset(static_cast<int>(kStatusChars), message);
   std::string row(static_cast<size_t>(std::max(n - 4, 0)), ' ');
   row += message;
   row.append(static_cast<size_t>(std::max(n, 0)) + 4, ' ');
@@ -48,16 +48,16 @@ std::string CentredPrompt(std::string_view message) {
 }
 
 void DrawSearchPrompt() {
-  std::string prompt = GetMessage(kSearchPromptEntry).str();
+  std::string prompt = console::GetMessage(kSearchPromptEntry).str();
   auto dashes = static_cast<int8_t>(std::count(prompt.begin(), prompt.end(), kFieldMark));
   prompt.erase(std::remove(prompt.begin(), prompt.end(), kFieldMark), prompt.end());
   WriteStatusText(prompt + ' ');
-  LineEditorBlock& field = LineEditor();
+  console::LineEditorBlock& field = console::LineEditor();
   field.EditX = static_cast<int8_t>(prompt.size() + 1);
   field.EditY = kStatusRow;
   field.EditWidth = dashes;
-  field.EditFg = static_cast<uint8_t>(colour::Black);
-  field.EditBg = static_cast<uint8_t>(colour::LightGrey);
+  field.EditFg = static_cast<uint8_t>(console::colour::Black);
+  field.EditBg = static_cast<uint8_t>(console::colour::LightGrey);
   field.EditText.Clear();
 }
 
@@ -86,9 +86,9 @@ PageCounter PageCounterFor(int64_t page, int64_t pages) {
   return counter;
 }
 
-Text80 PageRow(std::string_view line) {
-  Text80 row(line.substr(0, kRowChars));
-  row.Append(BlankLine.view().substr(0, kRowChars - row.size()));
+base::Text80 PageRow(std::string_view line) {
+  base::Text80 row(line.substr(0, kRowChars));
+  row.Append(console::BlankLine.view().substr(0, kRowChars - row.size()));
   return row;
 }
 
@@ -98,22 +98,22 @@ void DrawViewerRow(int row, int64_t page, int64_t pages, std::string_view text, 
     // Column 80 of rows 1..24 moves the cursor to the next row; nothing
     // scrolls.
     platform::GotoXY(1, row);
-    SetColours(colours.Text.Fg, colours.Text.Bg);
+    console::SetColours(colours.Text.Fg, colours.Text.Bg);
     platform::WriteText(PageRow(text).view());
     return;
   }
   StartStatusRow(colours);
   switch (mode) {
     case RowMode::Status: {
-      WriteStatusText(CentredPrompt(GetMessage(StatusEntry(page, pages)).view()));
+      WriteStatusText(CentredPrompt(console::GetMessage(StatusEntry(page, pages)).view()));
       PageCounter counter = PageCounterFor(page, pages);
       platform::GotoXY(counter.column, kStatusRow);
       platform::WriteText(counter.text);
       break;
     }
-    case RowMode::PortPrompt: WriteStatusText(CentredPrompt(GetMessage(kPortPromptEntry).view())); break;
+    case RowMode::PortPrompt: WriteStatusText(CentredPrompt(console::GetMessage(kPortPromptEntry).view())); break;
     case RowMode::SearchPrompt: DrawSearchPrompt(); break;
-    case RowMode::ContinuePrompt: WriteStatusText(GetMessage(kContinuePromptEntry).str() + ' '); break;
+    case RowMode::ContinuePrompt: WriteStatusText(console::GetMessage(kContinuePromptEntry).str() + ' '); break;
     case RowMode::Document: break;
   }
 }

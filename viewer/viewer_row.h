@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/counted_string.h"
+#include "base/counted_string.h"
 #include "viewer/viewer.h"
 
 namespace viewer {
@@ -43,7 +43,7 @@ PageCounter PageCounterFor(int64_t page, int64_t pages);
 
 // A document line as its row shows it: its first 80 characters, filled
 // with blanks to 80.
-Text80 PageRow(std::string_view line);
+base::Text80 PageRow(std::string_view line);
 
 // Draws one row: document rows in the text colours, row 25 in the prompt
 // colours (the page arguments count only for the status row, the text only
