@@ -2,8 +2,6 @@
 // cut out of the block in place.
 #include "viewer/document.h"
 
-#include <algorithm>
-
 namespace viewer {
 namespace {
 
@@ -11,7 +9,16 @@ constexpr uint8_t kCr = 0x0D;
 constexpr uint8_t kLf = 0x0A;
 constexpr uint8_t kCtrlZ = 0x1A;
 
-bool EndsLine(uint8_t ch) { return ch == kCr || ch == kLf || ch == kCtrlZ; }
+// The first byte in [begin, end) that ends a line, or end. The three such
+// bytes lie below blank, so most bytes are passed over by one comparison;
+// this loop is what paging through a long document costs.
+const uint8_t* FindLineEnd(const uint8_t* begin, const uint8_t* end) {
+  for (; begin != end; ++begin) {
+    uint8_t ch = *begin;
+    if (ch <= kCtrlZ && (ch == kCr || ch == kLf || ch == kCtrlZ)) break;
+  }
+  return begin;
+}
 
 }  // namespace
 
@@ -73,7 +80,7 @@ void Document::PassLine(base::Text255* line) {
     }
     const uint8_t* begin = block_.data() + position_;
     const uint8_t* end = block_.data() + size_;
-    const uint8_t* stop = std::find_if(begin, end, EndsLine);
+    const uint8_t* stop = FindLineEnd(begin, end);
     if (line != nullptr) line->Append(std::string_view(reinterpret_cast<const char*>(begin), static_cast<size_t>(stop - begin)));
     position_ = static_cast<uint16_t>(stop - block_.data());
     if (stop == end) continue;

@@ -9,10 +9,10 @@
 #include <array>
 
 #include "console/messages.h"
-#include "console/screen.h"
 #include "platform/platform.h"
 #include "viewer/document.h"
 #include "viewer/document_name.h"
+#include "viewer/page.h"
 #include "viewer/print.h"
 #include "viewer/search.h"
 #include "viewer/viewer_row.h"
@@ -61,27 +61,6 @@ bool OpenDocument(std::string_view name, Document& document) {
     if (console::MessageDialog(kFileNotFoundCode, dosName.FileName()) != console::AnswerRetry) return false;
   }
   return true;
-}
-
-void PrepareScreen(const ViewerColours& colours) {
-  console::SetColours(colours.Prompt.Fg, colours.Prompt.Bg);
-  platform::ClearScreen();
-  platform::GotoXY(1, kStatusRow);
-  platform::WriteText(console::BlankLine.view().substr(0, kRowChars - 1));
-  // The last cell takes the attribute of the cell above it, through the
-  // BIOS, so that the screen does not scroll.
-  console::PaintLastCell(' ', static_cast<int>(kRowChars), kPageRows);
-}
-
-void DrawPage(Document& document, int64_t page, int64_t pages, const ViewerColours& colours) {
-  document.Rewind();
-  document.SkipLines((page - 1) * kPageRows);
-  base::Text255 line;
-  for (int row = 1; row <= kPageRows; ++row) {
-    document.NextLine(line);  // empty once the document has ended
-    DrawViewerRow(row, page, pages, line.view(), RowMode::Document, colours);
-  }
-  DrawViewerRow(kStatusRow, page, pages, {}, RowMode::Status, colours);
 }
 
 // Reads key codes until one has an effect on this page.
