@@ -37,7 +37,7 @@ void WriteStatusText(std::string_view text) {
 }
 
 // The message a little left of the middle of the row: n - 4 blanks, the
-// message, n + 4 blanks, where n = console::CentreOffset(79, message); at most 79
+// message, n + 4 blanks, where n = CentreOffset(79, message); at most 79
 // characters for every message of the table.
 std::string CentredPrompt(std::string_view message) {
   int n = console::CentreOffset(static_cast<int>(kStatusChars), message);

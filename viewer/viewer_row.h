@@ -45,9 +45,10 @@ PageCounter PageCounterFor(int64_t page, int64_t pages);
 // with blanks to 80.
 base::Text80 PageRow(std::string_view line);
 
-// Draws one row: document rows in the text colours, row 25 in the prompt
-// colours (the page arguments count only for the status row, the text only
-// for document rows). Nothing written here reaches column 80 of row 25.
+// Draws one row: a document row (`row` 1..24) in the text colours, or
+// row 25 in the prompt colours, whatever `row` says (the page arguments
+// count only for the status row, the text only for document rows). Nothing
+// written here reaches column 80 of row 25.
 void DrawViewerRow(int row, int64_t page, int64_t pages, std::string_view text, RowMode mode,
                    const ViewerColours& colours);
 
