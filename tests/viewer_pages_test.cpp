@@ -223,6 +223,37 @@ TEST_F(ViewerTest, AMissingDocumentAsksUntilTheUserGivesUp) {
   EXPECT_EQ(FirstDifference(before, Snapshot()), "");
 }
 
+// Any failed open brings the dialog of a missing file; ENTER tries again.
+TEST_F(ViewerTest, AFailedOpenIsTriedAgainOnEnter) {
+  viewer::ViewerResult result = Show(Numbered(3), "<Enter><Esc>", {"--fault", "open:1:152"});
+  EXPECT_TRUE(result.shown);
+  EXPECT_EQ(Row(1), Padded("Line 1"));
+}
+
+// Read errors while measuring or drawing are not reported: the viewer shows
+// what it could read, and no dialog takes a key.
+TEST_F(ViewerTest, ReadErrorsAreNotReported) {
+  struct Case {
+    const char* what;
+    const char* fault;
+    std::string keys;
+    const char* firstRow;
+    const char* counter;
+  } cases[] = {
+      // The measuring pass reads nothing: one page, drawn from a good read.
+      {"while measuring", "read:1:154", "<PgDn><Esc>", "Line 1", "1/1 "},
+      // (Use 2 is the measuring pass's read at the end of the file.) The
+      // first page reads nothing and shows blank rows; the next is read.
+      {"while drawing", "read:3:154", "<Esc>", "", "1/3 "},
+      {"while drawing, then paging", "read:3:154", "<PgDn><Esc>", "Line 25", "2/3 "},
+  };
+  for (const Case& c : cases) {
+    Show(Numbered(72), c.keys, {"--fault", c.fault});
+    EXPECT_EQ(Row(1), Padded(c.firstRow)) << c.what;
+    EXPECT_EQ(TextAt(75, 25, 4), c.counter) << c.what;
+  }
+}
+
 // The dialog as the user sees it: code 2, named by base name and
 // extension.
 TEST_F(ViewerTest, TheNotFoundDialogNamesTheCutName) {

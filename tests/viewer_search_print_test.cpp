@@ -264,4 +264,30 @@ TEST_F(ViewerCommandsTest, EveryFailedLineBringsTheDialogUntilEsc) {
   Show("", "<F8>a<Esc>", full);                                     // only the form feed: no dialog
 }
 
+// Failures the DOS layer is made to give: a line the device refuses is
+// reported and not sent again; a device that does not open is reported
+// once; the closing form feed's failure is not reported.
+TEST_F(ViewerCommandsTest, WhatTheDeviceRefuses) {
+  struct Case {
+    const char* what;
+    const char* fault;
+    std::string keys;
+    const char* printed;  // nullptr: the device never opened
+  } cases[] = {
+      {"the second line", "write:2:160", "<F8>ax<Esc>", "one\r\nthree\r\n\x0C\r\n"},
+      {"the second line, ESC in its dialog", "write:2:160", "<F8>a<Esc><Esc>", "one\r\n\x0C\r\n"},
+      {"the form feed", "write:4:160", "<F8>a<Esc>", "one\r\ntwo\r\nthree\r\n"},
+      {"the device does not open", "create:1:5", "<F8>ax<Esc>", nullptr},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(HostPath("lpt1.out"));
+    Show("one\r\ntwo\r\nthree\r\n", c.keys, {"--device", "LPT1=" + HostPath("lpt1.out"), "--fault", c.fault});
+    if (c.printed == nullptr) {
+      EXPECT_FALSE(Exists("lpt1.out")) << c.what;
+    } else {
+      EXPECT_EQ(Read("lpt1.out"), c.printed) << c.what;
+    }
+  }
+}
+
 }  // namespace
