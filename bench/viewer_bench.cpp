@@ -77,7 +77,7 @@ void Report(benchmark::State& state, const Viewing& viewing, int64_t bytesPerIte
   state.counters["doc_MB"] = static_cast<double>(viewing.drive.bytes) / (1024.0 * 1024.0);
   state.counters["pages"] = static_cast<double>(viewing.pages);
   state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytesPerIteration);
+  if (bytesPerIteration > 0) state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytesPerIteration);
 }
 
 // The measuring pass of ShowDocument: the whole document, line by line.
