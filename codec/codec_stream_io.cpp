@@ -7,6 +7,7 @@ using codec_io_detail::gStreamIO;
 namespace codec_io_detail {
 
 int16_t RefillInput() {
+  gStreamIO.InputBase += static_cast<uint32_t>(gStreamIO.InputCount);
   gStreamIO.InputPosition = 0;
   uint16_t got = 0;
   const platform::Status status =
@@ -41,7 +42,22 @@ platform::Status OpenArchive(std::string_view name) {
   gStreamIO.ArchiveName = name;
   gStreamIO.InputPosition = 0;
   gStreamIO.InputCount = 0;
+  gStreamIO.InputBase = 0;
   return platform::DosOpenRead(gStreamIO.ArchiveName.view(), gStreamIO.ArchiveFile);
+}
+
+uint32_t ArchiveOffset() { return gStreamIO.InputBase + static_cast<uint32_t>(gStreamIO.InputPosition); }
+
+platform::Status ReopenArchiveAt(uint32_t offset) {
+  const base::Text80 name = gStreamIO.ArchiveName;
+  if (platform::Status status = OpenArchive(name.view()); status != platform::kOk) return status;
+  // Whole blocks are passed over as the reader would take them, so that the
+  // buffer afterwards stands exactly as it did at that offset.
+  while (gStreamIO.InputBase + static_cast<uint32_t>(gStreamIO.InputCount) <= offset) {
+    if (codec_io_detail::RefillInput() < 0) return platform::kOk;
+  }
+  gStreamIO.InputPosition = static_cast<int16_t>(offset - gStreamIO.InputBase);
+  return platform::kOk;
 }
 
 void CloseArchive() {

@@ -30,6 +30,8 @@ struct CodecStreamIOState {
   std::array<uint8_t, kStreamBlockBytes> InputBuffer{};
   int16_t InputPosition = 0;
   int16_t InputCount = 0;
+  // Archive bytes that came before the input buffer's first byte.
+  uint32_t InputBase = 0;
 
   base::Text80 OutputName;
   platform::DosFile OutputFile;
@@ -52,6 +54,12 @@ inline CodecStreamIOState& StreamIO() { return codec_io_detail::gStreamIO; }
 // The open's result unchanged; a failed open leaves the archive closed.
 platform::Status OpenArchive(std::string_view name);
 void CloseArchive();
+// The offset in the archive of the byte ReadArchiveByte gives next.
+uint32_t ArchiveOffset();
+// Opens the archive of the last OpenArchive again and passes over its first
+// `offset` bytes, so that an extraction can read one member again. The open's
+// result; an archive shorter than `offset` reads as ended.
+platform::Status ReopenArchiveAt(uint32_t offset);
 // 0, base::FileExists (the file is there and checkExisting is set: nothing is
 // opened), or the result of creating the file.
 platform::Status OpenOutputFile(bool checkExisting, std::string_view name);

@@ -174,7 +174,7 @@ constexpr std::array<DialogEntry, 21> kDialogs = {{
     {base::ProgramNotFound, 43, kPromptRetry, true},
     {base::NotEnoughSpace, 47, kPromptQuit, false},
     {base::WrongDiskLabel, 51, kPromptRetry, true},
-    {base::CompressedFileError, 55, kPromptQuit, false},
+    {base::CompressedFileError, 55, kPromptQuit, true},  // names the damaged member
     {base::OutOfMemory, 59, kPromptQuit, false},
     {base::WrongDosVersion, 67, kPromptQuit, false},
     {base::FileExists, 71, kPromptYesNo, true},

@@ -46,6 +46,10 @@ constexpr HandlerEntry kHandlers[] = {
     {op::ShowFile, &OpShowFile},
     {op::ViewerText, &OpViewerTextColours},
     {op::ViewerPrompt, &OpViewerPromptColours},
+    {op::CreateLog, &OpCreateLog},
+    {op::WriteFile, &OpWriteFile},
+    {op::ChangeDir, &OpChangeDir},
+    {op::BatchBlock, &FileBatch},
 };
 
 constexpr std::array<OpcodeHandler, 256> BuildTable() {

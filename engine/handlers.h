@@ -45,4 +45,12 @@ void OpRequiredSpace();
 void OpCheckSpace();
 void OpDosVersion();
 
+// engine/file_ops.cpp: activity log, script-written file, change directory.
+void OpCreateLog();
+void OpWriteFile();
+void OpChangeDir();
+
+// engine/file_batch_block.cpp: the 93 block processor.
+void FileBatch();
+
 }  // namespace engine

@@ -84,8 +84,9 @@ const DialogCase kDialogs[] = {
      "INSTALL needs the number of bytes shown in the upper right.", false},
     {222, "Disk label does not match:", "Press ENTER to retry operation, ESC to quit",
      "The disk INSTALL is trying to access does not have the volume label", true},
+    // Names the damaged member, so that the user knows which file is missing.
     {223, "Compressed file error", "Press ESC to quit",
-     "INSTALL has encountered an error with a compressed file that needs", false},
+     "INSTALL has encountered an error with a compressed file that needs", true},
     {224, "Out of memory", "Press ESC to quit", "INSTALL needs more memory than is currently available. This can",
      false},
     {225, "Incompatible DOS version", "Press ESC to quit",
