@@ -1,0 +1,3 @@
+@ECHO OFF
+CD C:\ORBIT
+ORBIT %1 %2
