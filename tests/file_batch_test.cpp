@@ -186,6 +186,25 @@ TEST_F(FileBatchTest, LongLabelsInTheirDosFormMatch) {
   EXPECT_EQ(Read("c/APP/ONE.TXT"), "1");
 }
 
+TEST_F(FileBatchTest, ASourceWithoutADriveHasItsLabelReadFromTheCurrentDrive) {
+  Write("a/ONE.TXT", "1");
+  const ImageBuilder b = Batch({{op::BatchLabel, "SOURCE"}, {op::BatchDir, "C:\\APP"}, {op::BatchCopy, "ONE.TXT"}});
+  RunHere(b, "", {"--cwd", "A:\\", "--label", "A=SOURCE", "--label", "C=OTHER"});
+  EXPECT_EQ(Read("c/APP/ONE.TXT"), "1");
+  // From C: the same script meets C:'s label.
+  const RunResult run = RunChild(b, "", {"--label", "A=SOURCE", "--label", "C=OTHER"});
+  EXPECT_EQ(DialogTitle(run.dump), "Disk label does not match: SOURCE");
+}
+
+TEST_F(FileBatchTest, ABlockWithoutItsEndRunsIntoTheRangeFault) {
+  ImageBuilder b;
+  b.Add(op::BatchBlock);
+  b.Add(op::BatchDir, {}, {"C:\\APP"});
+  const RunResult run = RunChild(b, "");
+  EXPECT_EQ(run.exitStatus, 201);
+  EXPECT_TRUE(fs::is_directory(HostPath("c/APP")));
+}
+
 TEST_F(FileBatchTest, AWrongDiskIsAskedForAgainUntilTheUserQuits) {
   Write("a/ONE.TXT", "1");
   const ImageBuilder b =
