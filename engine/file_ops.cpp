@@ -1,6 +1,7 @@
 // The opcodes that touch the file system directly: 63 creates the activity
 // log, 88 writes a text file with the script's lines, 81 changes the
 // current drive and directory.
+#include <string>
 #include <vector>
 
 #include "actions/activity_log.h"
