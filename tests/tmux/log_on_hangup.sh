@@ -16,23 +16,22 @@ end
 INST
 "$BUILD_DIR/mkinst" compile "$WORK/hup.inst" -o "$WORK/hup.img" >/dev/null || fail "the script does not compile"
 
+# INSTALL in a window of its own, under a shell that outlives the hang-up
+# (it ignores SIGHUP; INSTALL sets its own handler) to note the status.
 start_shell 80 25
-# The pane stays after its program ends, so that its exit status can be read.
-tm set-option -w -t "$PANE" remain-on-exit on
-type_line "exec '$INSTALL' --image '$WORK/hup.img' --drive 'C=$WORK/c'"
-wait_gone "READY\$" || fail "INSTALL did not take over the screen"
-tm send-keys -t "$PANE" Enter
-wait_for "Waiting for a key" || fail "the script did not reach its key wait"
-
-pid=$(tm display -p -t "$PANE" '#{pane_pid}')
-kill -HUP "$pid"
+tm new-window -d -t "$PANE" -n hup \
+  "trap '' HUP; '$INSTALL' --image '$WORK/hup.img' --drive 'C=$WORK/c'; echo \$? > '$WORK/status'"
+tm send-keys -t "$PANE:hup" Enter
 for i in $(seq 100); do
-  [ "$(tm display -p -t "$PANE" '#{pane_dead}')" = 1 ] && break
+  tm capture-pane -t "$PANE:hup" -p | grep -qF "Waiting for a key" && break
   sleep 0.1
 done
-[ "$(tm display -p -t "$PANE" '#{pane_dead}')" = 1 ] || fail "INSTALL did not end on SIGHUP"
-status=$(tm display -p -t "$PANE" '#{pane_dead_status}')
-[ "$status" = 129 ] || fail "exit status $status, expected 129"
+tm capture-pane -t "$PANE:hup" -p | grep -qF "Waiting for a key" || fail "the script did not reach its key wait"
+
+# Closing the window hangs up its terminal.
+tm kill-window -t "$PANE:hup"
+wait_file "$WORK/status" || fail "INSTALL did not end on the hang-up"
+[ "$(cat "$WORK/status")" = 129 ] || fail "exit status $(cat "$WORK/status"), expected 129"
 
 printf 'Created directory: C:\\APP\r\nCreated directory: C:\\APP\\DATA\r\n' > "$WORK/expected.log"
 cmp -s "$WORK/c/HUP.LOG" "$WORK/expected.log" || fail "the log is not whole: $(od -c "$WORK/c/HUP.LOG" | head)"
