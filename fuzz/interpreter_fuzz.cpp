@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "console/screen.h"
@@ -33,6 +35,30 @@ std::string KeyNotation(const uint8_t* keys, size_t count) {
   return text;
 }
 
+// The drive the scripts write to: directories, copies, extractions, the log
+// and script-written files land in a scratch directory of this process,
+// never in the directory the fuzzer was started from. It is emptied before
+// every run, so that no run depends on what an earlier one left.
+const std::string& ScratchDrive() {
+  // Never destroyed: the exit handler that removes the directory reads it.
+  static const std::string& path = *new std::string([] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "interpreter-fuzz-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(ScratchDrive(), ignored);
+    });
+    return pattern;
+  }());
+  return path;
+}
+
+void EmptyScratchDrive() {
+  std::error_code ignored;
+  for (const auto& item : std::filesystem::directory_iterator(ScratchDrive(), ignored))
+    std::filesystem::remove_all(item.path(), ignored);
+}
+
 bool KnownStatus(int status) {
   // normal end and quits, keys used up, the step guard, the restarts,
   // Ctrl-C (a fed 03h), the run-time stops
@@ -53,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // exist; then the heap is given back whole, as after a program's end.
   engine::InitialiseModules();
   platform::ReleaseHeap();
-  const std::vector<std::string> options = {"--max-steps", "3000", "--keys",
+  EmptyScratchDrive();
+  const std::vector<std::string> options = {"--max-steps", "3000", "--drive", "C=" + ScratchDrive(), "--keys",
                                             "<Enter>" + KeyNotation(data + imageBytes, keyCount)};
   if (!platform::StartHostForTest(options).empty()) std::abort();
   platform::SetProcessEndHandler(&OnEnd);
