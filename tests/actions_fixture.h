@@ -130,8 +130,9 @@ class ActionsTest : public screens_testing::InProcess {
   // screen. With `fileSizeLimit`, no file the run writes grows beyond it.
   RunResult RunChild(const ImageBuilder& builder, const std::string& keys, std::vector<std::string> extra = {},
                      rlim_t fileSizeLimit = 0) {
-    std::vector<std::string> args = {"--image", screens_testing::SaveImage(builder, "actions-image"), "--keys",
-                                     "<Enter>" + keys};
+    const std::string image = HostPath("script.img");
+    EXPECT_TRUE(builder.Save(image));
+    std::vector<std::string> args = {"--image", image, "--keys", "<Enter>" + keys};
     for (const std::string& option : Drives(std::move(extra))) args.push_back(option);
     if (fileSizeLimit == 0) return testing_support::RunInstall(args);
     FileSizeLimit limit(fileSizeLimit);
