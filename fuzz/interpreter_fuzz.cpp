@@ -15,6 +15,7 @@
 #include "engine/interpreter.h"
 #include "engine/script.h"
 #include "engine/startup.h"
+#include "platform/fault_injection.h"
 #include "platform/platform.h"
 
 namespace {
@@ -84,6 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                             "<Enter>" + KeyNotation(data + imageBytes, keyCount)};
   if (!platform::StartHostForTest(options).empty()) std::abort();
   platform::SetProcessEndHandler(&OnEnd);
+  // Nothing a fuzzed script names is ever run on this machine.
+  platform::InjectFault(platform::DosCall::Exec, 1, platform::kFileNotFound, UINT32_MAX);
   engine::InitialiseModules();
   engine::LoadImage(bytes);
   try {
