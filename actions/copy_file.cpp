@@ -74,6 +74,12 @@ Outcome CopyFile(std::string_view sourcePath, std::string_view destinationPath, 
       // Whatever DOS says, the file is not to be had: "Cannot locate file:".
       if (console::MessageDialog(platform::kFileNotFound, source) != console::AnswerRetry) return Outcome::Quit;
     }
+    // A file copied onto itself would be emptied by the create: it is
+    // already where it is to go, and nothing is written or claimed.
+    if (platform::DosSameFile(source, destination)) {
+      platform::DosClose(in);
+      return Outcome::Declined;
+    }
     if (ask && Exists(destination)) {
       const int16_t answer = console::MessageDialog(base::FileExists, destination);
       if (answer != console::AnswerYes) {

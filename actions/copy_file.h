@@ -21,7 +21,8 @@ inline constexpr size_t kCopyBlockBytes = 2048;
 // Doubled backslashes in both paths are collapsed first. A source that
 // cannot be opened brings "Cannot locate file:" with retry. With `ask` set,
 // an existing destination brings "File already exists:"; N gives
-// Outcome::Declined and nothing is copied.
+// Outcome::Declined and nothing is copied. A destination that is the source
+// itself (reached by another path) is left alone: Declined, no question.
 Outcome CopyFile(std::string_view sourcePath, std::string_view destinationPath, bool ask);
 
 // drive 1 = A:, 2 = B:. Nothing happens when A: has a drive of its own.

@@ -158,6 +158,18 @@ Status DosDelete(std::string_view path) {
   return kOk;
 }
 
+bool DosSameFile(std::string_view first, std::string_view second) {
+  struct stat a{}, b{};
+  for (auto [path, info] : {std::pair{first, &a}, std::pair{second, &b}}) {
+    if (!DeviceNameOf(path).empty()) return false;
+    DosPath dosPath;
+    HostEntry entry;
+    if (ResolveEntry(path, dosPath, entry) != kOk || entry.kind != EntryKind::kFile) return false;
+    if (::stat(entry.hostPath.c_str(), info) != 0) return false;
+  }
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 Status DosGetFileTime(DosFile& file, uint32_t& stamp) {
   PollBreak();
   stamp = 0;

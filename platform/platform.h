@@ -144,6 +144,9 @@ Status DosClose(DosFile& file);
 // Writes out what the host still holds for the file (DOS "commit file").
 Status DosCommit(DosFile& file);
 Status DosDelete(std::string_view path);
+// True when both paths name one existing file: the same name reached two
+// ways (".." and the current directory, case, a link inside the drive).
+bool DosSameFile(std::string_view first, std::string_view second);
 // The packed DOS stamp: date in the high word, time in the low word.
 Status DosGetFileTime(DosFile& file, uint32_t& stamp);
 Status DosSetFileTime(DosFile& file, uint32_t stamp);

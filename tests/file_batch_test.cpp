@@ -102,6 +102,19 @@ TEST_F(FileBatchTest, APatternCopiesEveryMatchingFileAndOnlyFiles) {
             "Copied file: C:\\APP\\TWO.TXT\r\n");
 }
 
+// A file copied onto itself would be emptied by the create, and the log
+// would claim a copy: it is left as it is, without a question or a line.
+TEST_F(FileBatchTest, AFileCopiedOntoItselfIsLeftWholeAndNotClaimed) {
+  Write("c/APP/ONE.TXT", "first file");
+  Write("c/APP/TWO.TXT", "second file");
+  RunHere(Batch({{op::BatchDir, "C:\\APP"},
+                 {op::BatchCopy, "C:\\APP\\*.TXT"},
+                 {op::BatchCopy, "c:\\app\\..\\APP\\one.txt"}}));
+  EXPECT_EQ(Read("c/APP/ONE.TXT"), "first file");
+  EXPECT_EQ(Read("c/APP/TWO.TXT"), "second file");
+  EXPECT_EQ(Log(), "Directory exists: C:\\APP\r\n");
+}
+
 TEST_F(FileBatchTest, APatternOverTheWholeRootPassesTheLabelAndDirectoriesOver) {
   // *.* at a root also finds the volume label and every directory; none of
   // them can be copied, and the user would be held in "Cannot locate file:".
