@@ -4,9 +4,11 @@
 #include "platform/host.h"
 #include "base/ascii.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cctype>
 #include <csignal>
 #include <cstdio>
@@ -36,7 +38,18 @@ std::string gFinalMessage;  // printed to standard error once the terminal is ba
 
 std::atomic<int> gPendingSignal{0};
 
-extern "C" void OnSignal(int signo) { gPendingSignal.store(signo); }
+// A signal also writes a byte here, so that a wait for a key that began just
+// after the signal arrived still wakes (poll on the read end).
+int gWakePipe[2] = {-1, -1};
+
+extern "C" void OnSignal(int signo) {
+  gPendingSignal.store(signo);
+  if (gWakePipe[1] >= 0) {
+    const int saved = errno;
+    [[maybe_unused]] ssize_t ignored = ::write(gWakePipe[1], "", 1);
+    errno = saved;
+  }
+}
 
 // Every signal sent from outside whose default action ends the process
 // ends the run the orderly way instead (log flushed, dump written, terminal
@@ -46,6 +59,7 @@ constexpr int kEndingSignals[] = {SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1,
                                   SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGXCPU, SIGSTKFLT};
 
 void InstallSignalHandlers() {
+  if (gWakePipe[0] < 0 && ::pipe2(gWakePipe, O_NONBLOCK | O_CLOEXEC) != 0) gWakePipe[0] = gWakePipe[1] = -1;
   struct sigaction action {};
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
@@ -287,6 +301,14 @@ std::string PrepareHost(const std::vector<std::string>& args, std::string& actio
 }  // namespace
 
 HostOptions& Host() { return gHost; }
+
+int SignalWakeFd() { return gWakePipe[0]; }
+
+void DrainSignalWake() {
+  char bytes[64];
+  while (gWakePipe[0] >= 0 && ::read(gWakePipe[0], bytes, sizeof bytes) > 0) {
+  }
+}
 
 Backend& CurrentBackend() {
   if (!gBackend) gBackend = MakeHeadlessBackend();

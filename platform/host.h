@@ -38,6 +38,12 @@ struct HostOptions {
 };
 
 HostOptions& Host();
+// The read end of a pipe that every ending signal writes a byte to (-1
+// when there is none): a wait for input polls it beside its own file, so a
+// signal that came just before the wait began still ends it.
+int SignalWakeFd();
+// Empties that pipe; called once the pending signal has been looked at.
+void DrainSignalWake();
 
 // Parses argv[1..] into options. Returns an error message (empty when all is
 // well). `action` is set to "help" or "version" for those options.

@@ -177,12 +177,17 @@ int TerminalBackend::ReadKeyByte() {
   for (;;) {
     if (decoder_.HasOutput()) return decoder_.Pop();
     if (restored_ || inputEnded_) return -1;
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    int ready = ::poll(&input, 1, decoder_.Pending() ? kEscapeTimeoutMs : -1);
+    pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
+    int ready = ::poll(waits, waits[1].fd >= 0 ? 2 : 1, decoder_.Pending() ? kEscapeTimeoutMs : -1);
     if (ready < 0) {
       if (errno != EINTR) return -1;
       AfterInterrupt();
       continue;
+    }
+    if (waits[1].revents != 0) {  // a signal came, perhaps before the wait began
+      DrainSignalWake();
+      AfterInterrupt();
+      if ((waits[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
     }
     if (ready == 0) {  // nothing more came: what is held is complete
       decoder_.Flush();
