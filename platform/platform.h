@@ -147,6 +147,13 @@ Status DosDelete(std::string_view path);
 // True when both paths name one existing file: the same name reached two
 // ways (".." and the current directory, case, a link inside the drive).
 bool DosSameFile(std::string_view first, std::string_view second);
+// Puts the file `source` in place of `target` on the same drive in one
+// step: a reader of `target` finds its old content or the new one whole,
+// even if the program is killed or the disk fills while `source` is
+// written. `source` is gone afterwards; `target`, if it exists, must be a
+// file that is not read-only (5) and keeps its host permissions. Close
+// `source` before the call. 2 for a missing source; 5 across drives.
+Status DosReplaceFile(std::string_view source, std::string_view target);
 // The packed DOS stamp: date in the high word, time in the low word.
 Status DosGetFileTime(DosFile& file, uint32_t& stamp);
 Status DosSetFileTime(DosFile& file, uint32_t stamp);
