@@ -53,4 +53,11 @@ void OpChangeDir();
 // engine/file_batch_block.cpp: the 93 block processor.
 void FileBatch();
 
+// engine/startup_edit_block.cpp: the 66 block processor, EditStartupFile.
+void EditStartupFile();
+
+// engine/program_ops.cpp: run a program directly or through the shell.
+void OpRunDirect();
+void OpRunShell();
+
 }  // namespace engine

@@ -11,6 +11,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using namespace engine;
 using startup_testing::DialogCode;
 using startup_testing::DialogTitle;
@@ -54,9 +55,9 @@ class RunProgramTest : public startup_testing::ScratchDisk {
     ScratchDisk::SetUp();
     // Both write their arguments, one "|" after each, to C:\ARGS.OUT.
     WriteProgram("c/BIN/SHOWARGS.EXE", "#!/bin/sh\nprintf '%s|' \"$@\" > '" + HostPath("c/ARGS.OUT") + "'\n");
-    WriteProgram("c/COMMAND.COM", "#!/bin/sh\nprintf 'C:%s|' \"$@\" > '" + HostPath("c/ARGS.OUT") + "'\n");
+    WriteProgram("c/COMMAND.COM", "#!/bin/sh\n{ printf C:; printf '%s|' \"$@\"; } > '" + HostPath("c/ARGS.OUT") + "'\n");
     fs::create_directories(HostPath("d"));
-    WriteProgram("d/COMMAND.COM", "#!/bin/sh\nprintf 'D:%s|' \"$@\" > '" + HostPath("c/ARGS.OUT") + "'\n");
+    WriteProgram("d/COMMAND.COM", "#!/bin/sh\n{ printf D:; printf '%s|' \"$@\"; } > '" + HostPath("c/ARGS.OUT") + "'\n");
     unsetenv("COMSPEC");
   }
   void TearDown() override {

@@ -12,6 +12,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using actions::EditItem;
 using actions::EditStep;
 

@@ -3,6 +3,7 @@
 // the failures, each of which must leave the user's file whole.
 #include <sys/stat.h>
 
+#include "actions/startup_edit.h"
 #include "engine/interpreter.h"
 #include "engine/opcodes.h"
 #include "engine/script.h"
@@ -11,6 +12,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using namespace engine;
 using startup_testing::DialogCode;
 using startup_testing::DialogTitle;
