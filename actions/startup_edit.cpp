@@ -50,7 +50,7 @@ Failure WriteNewContent(const EditSettings& settings, const EditPaths& paths, pl
   std::string line;
   Status readStatus = platform::kOk;
   while (platform::TextReadLine(in, line, readStatus)) {
-    EditedLine edited = EditLine(line, settings);
+    EditedLine edited = EditOneLine(line, settings);
     for (std::string& before : edited.disabledAs) log.push_back({"Disable line: ", std::move(before)});
     if (Status status = platform::TextWriteLine(out, edited.text); status != platform::kOk)
       return {status, paths.temporary};

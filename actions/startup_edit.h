@@ -83,7 +83,7 @@ struct EditedLine {
 // Lines are at most 255 characters: a prefix pushes the line's end beyond
 // them out; a PATH addition that does not fit whole is not made.
 inline constexpr size_t kWorkLineCapacity = 255;
-EditedLine EditLine(std::string_view line, const EditSettings& settings);
+EditedLine EditOneLine(std::string_view line, const EditSettings& settings);
 
 enum class EditOutcome { Done, Quit };
 // Makes the backup (when named), then the edit. Quit when the user quit in

@@ -98,7 +98,7 @@ bool IsPathStatement(std::string_view line) {
   return HasValue(name.substr(kPathWord.size() + 1));
 }
 
-EditedLine EditLine(std::string_view line, const EditSettings& settings) {
+EditedLine EditOneLine(std::string_view line, const EditSettings& settings) {
   const std::string key = MatchKey(line);
   base::Text255 work(line);
   EditedLine edited;

@@ -151,7 +151,7 @@ TEST(StartupEditLine, DisablesAndAddsAsTheRulesSay) {
       {"an empty line", "", "", {}},
   };
   for (const LineCase& c : cases) {
-    actions::EditedLine e = actions::EditLine(c.line, ExampleSettings());
+    actions::EditedLine e = actions::EditOneLine(c.line, ExampleSettings());
     EXPECT_EQ(e.text, c.expected) << c.what;
     EXPECT_EQ(e.disabledAs, c.disabledAs) << c.what;
     EXPECT_EQ(e.pathAdded, e.text.find("C:\\TOOLS;") != std::string::npos) << c.what;
@@ -164,20 +164,20 @@ TEST(StartupEditLine, PatternsMatchTheKeyNotTheLine) {
   s.disable = {"LOAD HIGH", "MOUSE "};
   // A pattern with an inner blank never matches; one ending in a blank
   // matches only at the end of the key.
-  EXPECT_EQ(actions::EditLine("LOAD HIGH C:\\X.COM", s).text, "LOAD HIGH C:\\X.COM");
-  EXPECT_EQ(actions::EditLine("C:\\MOUSE", s).text, "REM C:\\MOUSE");
-  EXPECT_EQ(actions::EditLine("C:\\MOUSE.COM", s).text, "C:\\MOUSE.COM");
-  EXPECT_EQ(actions::EditLine("C:\\MOUSE   ", s).text, "REM C:\\MOUSE   ");
+  EXPECT_EQ(actions::EditOneLine("LOAD HIGH C:\\X.COM", s).text, "LOAD HIGH C:\\X.COM");
+  EXPECT_EQ(actions::EditOneLine("C:\\MOUSE", s).text, "REM C:\\MOUSE");
+  EXPECT_EQ(actions::EditOneLine("C:\\MOUSE.COM", s).text, "C:\\MOUSE.COM");
+  EXPECT_EQ(actions::EditOneLine("C:\\MOUSE   ", s).text, "REM C:\\MOUSE   ");
   // An empty pattern names no line.
   s.disable = {""};
-  EXPECT_EQ(actions::EditLine("ECHO OFF", s).text, "ECHO OFF");
+  EXPECT_EQ(actions::EditOneLine("ECHO OFF", s).text, "ECHO OFF");
 }
 
 TEST(StartupEditLine, TwoMatchingPatternsGiveTwoPrefixesAndTwoLogTexts) {
   EditSettings s;
   s.prefix = "REM";
   s.disable = {"MOUSE", "COM"};
-  actions::EditedLine e = actions::EditLine("C:\\MOUSE.COM", s);
+  actions::EditedLine e = actions::EditOneLine("C:\\MOUSE.COM", s);
   EXPECT_EQ(e.text, "REM REM C:\\MOUSE.COM");
   EXPECT_EQ(e.disabledAs, (std::vector<std::string>{"C:\\MOUSE.COM", "REM C:\\MOUSE.COM"}));
 }
@@ -192,14 +192,14 @@ TEST(StartupEditLine, AnAdditionThatDoesNotFitWholeIsNotMade) {
   } cases[] = {{245, true}, {246, false}, {254, false}, {255, false}};
   for (const Case& c : cases) {
     std::string line = head + std::string(c.length - head.size(), 'D');
-    actions::EditedLine e = actions::EditLine(line, s);
+    actions::EditedLine e = actions::EditOneLine(line, s);
     EXPECT_EQ(e.pathAdded, c.added) << c.length;
     EXPECT_EQ(e.text, c.added ? line + ";C:\\TOOLS;" : line) << c.length;
     EXPECT_LE(e.text.size(), actions::kWorkLineCapacity);
   }
   // Ending in ";": one character fewer is needed.
   std::string line = head + std::string(246 - head.size() - 1, 'D') + ";";
-  EXPECT_EQ(actions::EditLine(line, s).text, line + "C:\\TOOLS;");
+  EXPECT_EQ(actions::EditOneLine(line, s).text, line + "C:\\TOOLS;");
 }
 
 TEST(StartupEditLine, APrefixPushesTheEndOfALongLineOut) {
@@ -207,7 +207,7 @@ TEST(StartupEditLine, APrefixPushesTheEndOfALongLineOut) {
   s.prefix = "REM";
   s.disable = {"MOUSE"};
   std::string line = "MOUSE" + std::string(250, 'x');  // 255 characters
-  actions::EditedLine e = actions::EditLine(line, s);
+  actions::EditedLine e = actions::EditOneLine(line, s);
   EXPECT_EQ(e.text, ("REM " + line).substr(0, 255));
   EXPECT_EQ(e.disabledAs, std::vector<std::string>{line});
 }

@@ -1,0 +1,10 @@
+@ECHO OFF
+PATH C:\DOS;C:\WINDOWS
+LH C:\MOUSE\MOUSE.COM /Y
+c:\dos\smartdrv.exe 2048
+set path=%PATH%;c:\util;
+PATHFINDER.EXE
+SET PATHDIR=C:\DATA
+PATH
+SET TEMP=C:\TEMP
+
