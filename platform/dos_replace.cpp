@@ -12,6 +12,7 @@
 #include "platform/dos_device.h"
 #include "platform/dos_errors.h"
 #include "platform/dos_path.h"
+#include "platform/fault_points.h"
 
 namespace platform {
 namespace {
@@ -50,6 +51,7 @@ bool ReadOnlyMode(mode_t mode) { return (mode & S_IWUSR) == 0; }
 
 Status DosReplaceFile(std::string_view source, std::string_view target) {
   PollBreak();
+  if (Status fault = FaultAt(DosCall::Replace); fault != kOk) return fault;
   if (!DeviceNameOf(source).empty() || !DeviceNameOf(target).empty()) return kAccessDenied;
   DosPath sourcePath, targetPath;
   HostEntry from, to;

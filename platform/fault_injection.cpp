@@ -22,12 +22,12 @@ struct CallName {
   std::string_view name;
 };
 
-constexpr std::array<CallName, 14> kCallNames{{
+constexpr std::array<CallName, 15> kCallNames{{
     {DosCall::Open, "open"},           {DosCall::Create, "create"},     {DosCall::Read, "read"},
     {DosCall::Write, "write"},         {DosCall::Close, "close"},       {DosCall::Delete, "delete"},
     {DosCall::MakeDir, "makedir"},     {DosCall::ChangeDir, "changedir"}, {DosCall::FindFirst, "findfirst"},
     {DosCall::FindNext, "findnext"},   {DosCall::GetStamp, "getstamp"}, {DosCall::SetStamp, "setstamp"},
-    {DosCall::DiskFree, "diskfree"},   {DosCall::Exec, "exec"},
+    {DosCall::DiskFree, "diskfree"},   {DosCall::Exec, "exec"},         {DosCall::Replace, "replace"},
 }};
 
 constexpr uint32_t kLargestCode = 255;

@@ -27,6 +27,7 @@
 //                      as for a drive that cannot be read, for every other
 //                      status.
 //   Exec               the program is not run.
+//   Replace            neither file changes.
 // A call on a handle that is not open reports 103 as it always does and is
 // not counted as a use.
 #pragma once
@@ -39,7 +40,7 @@ namespace platform {
 
 enum class DosCall : uint8_t {
   Open, Create, Read, Write, Close, Delete, MakeDir, ChangeDir, FindFirst, FindNext, GetStamp, SetStamp,
-  DiskFree, Exec
+  DiskFree, Exec, Replace
 };
 
 // From the nthUse-th use (1-based) of `call`, the next `count` uses fail with `status`
