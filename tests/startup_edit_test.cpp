@@ -144,6 +144,14 @@ TEST_F(StartupEditTest, ALongLineIsCutAndARepeatedEditAddsThePathAgain) {
   EXPECT_EQ(Read("c/AUTOEXEC.BAT"), longLine.substr(0, 255) + "\r\nPATH C:\\DOS;C:\\TOOLS;C:\\TOOLS;\r\n");
 }
 
+TEST_F(StartupEditTest, APathLineWithNoRoomForTheWholeDirectoryStaysAsItWas) {
+  const std::string full = "PATH C:\\" + std::string(240, 'D');  // 248 characters: ";C:\TOOLS;" needs 10
+  const std::string room = "PATH C:\\" + std::string(237, 'D');  // 245: just fits
+  Write("c/AUTOEXEC.BAT", full + "\r\n" + room + "\r\n");
+  RunHere(EditScript({{op::EditFile, "C:\\AUTOEXEC.BAT"}, {op::EditPath, "C:\\TOOLS"}}));
+  EXPECT_EQ(Read("c/AUTOEXEC.BAT"), full + "\r\n" + room + ";C:\\TOOLS;\r\n");
+}
+
 TEST_F(StartupEditTest, TheFileKeepsItsHostNameAndPermissions) {
   Write("c/autoexec.bat", "PATH C:\\DOS\n");
   fs::permissions(HostPath("c/autoexec.bat"), fs::perms::owner_exec, fs::perm_options::add);
