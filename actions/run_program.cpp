@@ -31,12 +31,12 @@ int16_t StartErrorCode(int16_t dosError) {
   return dosError;
 }
 
-RunOutcome RunProgram(std::string_view commandText, bool shell, std::string (*lookUpBootDriveRoot)()) {
+Outcome RunProgram(std::string_view commandText, bool shell, std::string (*lookUpBootDriveRoot)()) {
   for (;;) {
     ProgramCall call = ProgramCallFor(commandText, shell, shell ? lookUpBootDriveRoot() : std::string());
     platform::Status status = platform::DosExec(call.program, call.arguments);
-    if (status == platform::kOk) return RunOutcome::Ran;
-    if (console::MessageDialog(StartErrorCode(status), call.program) != console::AnswerRetry) return RunOutcome::Quit;
+    if (status == platform::kOk) return Outcome::Done;
+    if (console::MessageDialog(StartErrorCode(status), call.program) != console::AnswerRetry) return Outcome::Quit;
   }
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "actions/outcome.h"
+
 namespace actions {
 
 inline constexpr std::string_view kShellFileName = "COMMAND.COM";
@@ -27,12 +29,11 @@ ProgramCall ProgramCallFor(std::string_view commandText, bool shell, std::string
 // (2, 3), 224 for too little memory (8), any other error itself.
 int16_t StartErrorCode(int16_t dosError);
 
-enum class RunOutcome { Ran, Quit };
 // Runs the command and waits. On a start error the dialog for it names the
 // program; a retry starts again from the text, looking the boot drive up
 // anew through `lookUpBootDriveRoot` (for the shell), so that a corrected
-// environment or a newly inserted disk is seen. Quit for any other answer:
-// the caller ends the run.
-RunOutcome RunProgram(std::string_view commandText, bool shell, std::string (*lookUpBootDriveRoot)());
+// environment or a newly inserted disk is seen. Done once the program has
+// run; Quit for any other answer (the caller ends the run).
+Outcome RunProgram(std::string_view commandText, bool shell, std::string (*lookUpBootDriveRoot)());
 
 }  // namespace actions

@@ -76,11 +76,11 @@ void DiscardTemporary(const EditPaths& paths, platform::TextFile& out) {
 
 }  // namespace
 
-EditOutcome EditStartupFile(std::span<const EditItem> items) {
+Outcome EditStartupFile(std::span<const EditItem> items) {
   const EditSettings settings = CollectEditSettings(items);
   const EditPaths paths = EditPathsFor(settings);
   if (!settings.backup.empty()) {
-    if (MakeBackup(paths) == EditOutcome::Quit) return EditOutcome::Quit;
+    if (MakeBackup(paths) == Outcome::Quit) return Outcome::Quit;
     LogLine("Backup file: ", {paths.file, " TO: ", paths.backup});
   }
   for (;;) {
@@ -88,12 +88,12 @@ EditOutcome EditStartupFile(std::span<const EditItem> items) {
     if (platform::TextCreate(paths.temporary, out) != platform::kOk) {
       // Whatever the host said, the disk would not take the file.
       console::MessageDialog(platform::kAccessDenied, paths.temporary);
-      return EditOutcome::Quit;
+      return Outcome::Quit;
     }
     platform::TextFile in;
     if (!OpenFileToEdit(paths, in)) {
       DiscardTemporary(paths, out);
-      return EditOutcome::Quit;
+      return Outcome::Quit;
     }
     std::vector<HeldLogLine> log;
     Failure failure = WriteNewContent(settings, paths, in, out, log);
@@ -101,10 +101,10 @@ EditOutcome EditStartupFile(std::span<const EditItem> items) {
     if (!failure) failure = {platform::DosReplaceFile(paths.temporary, paths.file), paths.file};
     if (!failure) {
       for (const HeldLogLine& held : log) LogLine(held.caption, {held.subject});
-      return EditOutcome::Done;
+      return Outcome::Done;
     }
     DiscardTemporary(paths, out);
-    if (console::MessageDialog(failure.status, failure.subject) != console::AnswerRetry) return EditOutcome::Quit;
+    if (console::MessageDialog(failure.status, failure.subject) != console::AnswerRetry) return Outcome::Quit;
   }
 }
 

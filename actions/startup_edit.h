@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "actions/outcome.h"
+
 namespace actions {
 
 enum class EditStep : uint8_t {
@@ -86,9 +88,8 @@ struct EditedLine {
 inline constexpr size_t kWorkLineCapacity = 255;
 EditedLine EditOneLine(std::string_view line, const EditSettings& settings);
 
-enum class EditOutcome { Done, Quit };
-// Makes the backup (when named), then the edit. Quit when the user quit in
-// one of its dialogs; the caller then ends the run.
-EditOutcome EditStartupFile(std::span<const EditItem> items);
+// Makes the backup (when named), then the edit: Done, or Quit when the user
+// quit in one of its dialogs (the caller then ends the run).
+Outcome EditStartupFile(std::span<const EditItem> items);
 
 }  // namespace actions

@@ -1,7 +1,9 @@
 // The backup copy of the start-up file edit (see the header's contract).
+#include "actions/startup_edit_backup.h"
+
 #include <array>
 
-#include "actions/startup_edit_backup.h"
+#include "actions/dos_names.h"
 #include "base/status_codes.h"
 #include "console/messages.h"
 #include "platform/platform.h"
@@ -18,13 +20,6 @@ struct Failure {
   std::string subject;
   explicit operator bool() const { return status != platform::kOk; }
 };
-
-// Doubled backslashes, as a path joined from a directory ending in one
-// gives them, name the same file.
-std::string SingleBackslashes(std::string path) {
-  for (size_t at; (at = path.find("\\\\")) != std::string::npos;) path.erase(at, 1);
-  return path;
-}
 
 bool Exists(const std::string& path) {
   platform::DosFile probe;
@@ -61,29 +56,29 @@ Failure CopyInto(platform::DosFile& in, const std::string& source, const std::st
 
 }  // namespace
 
-EditOutcome MakeBackup(const EditPaths& paths) {
-  const std::string source = SingleBackslashes(paths.file);
-  const std::string backup = SingleBackslashes(paths.backup);
-  const std::string copy = SingleBackslashes(paths.temporary);
+Outcome MakeBackup(const EditPaths& paths) {
+  const std::string source = CollapseBackslashes(paths.file);
+  const std::string backup = CollapseBackslashes(paths.backup);
+  const std::string copy = CollapseBackslashes(paths.temporary);
   bool asked = false;
   for (;;) {
     platform::DosFile in;
     while (platform::DosOpenRead(source, in) != platform::kOk)
-      if (console::MessageDialog(platform::kFileNotFound, source) != console::AnswerRetry) return EditOutcome::Quit;
+      if (console::MessageDialog(platform::kFileNotFound, source) != console::AnswerRetry) return Outcome::Quit;
     if (!asked && Exists(backup)) {
       int16_t answer = console::MessageDialog(base::FileExists, backup);
       if (answer != console::AnswerYes) {
         platform::DosClose(in);
-        return answer == console::AnswerNo ? EditOutcome::Done : EditOutcome::Quit;
+        return answer == console::AnswerNo ? Outcome::Done : Outcome::Quit;
       }
     }
     asked = true;
     Failure failure = CopyInto(in, source, copy);
     platform::DosClose(in);
     if (!failure) failure = {platform::DosReplaceFile(copy, backup), backup};
-    if (!failure) return EditOutcome::Done;
+    if (!failure) return Outcome::Done;
     platform::DosDelete(copy);
-    if (console::MessageDialog(failure.status, failure.subject) != console::AnswerRetry) return EditOutcome::Quit;
+    if (console::MessageDialog(failure.status, failure.subject) != console::AnswerRetry) return Outcome::Quit;
   }
 }
 

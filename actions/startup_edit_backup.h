@@ -12,6 +12,6 @@ namespace actions {
 // written beside the backup as paths.temporary and put in place in one
 // step, so that an old backup is never lost to a copy that failed; a
 // failure shows the dialog for its code, with retry where it offers one.
-EditOutcome MakeBackup(const EditPaths& paths);
+Outcome MakeBackup(const EditPaths& paths);
 
 }  // namespace actions

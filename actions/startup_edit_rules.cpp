@@ -1,28 +1,19 @@
 // The start-up file edit's rules, without any file: how the block's items
 // become settings, the paths derived from the file's path, the match key,
 // what counts as a PATH statement, and what the edit makes of one line.
+#include "actions/startup_edit.h"
+
 #include <algorithm>
 
-#include "actions/startup_edit.h"
+#include "actions/dos_names.h"
 #include "base/ascii.h"
 #include "base/counted_string.h"
 
 namespace actions {
 namespace {
 
-constexpr size_t kDirectoryPartLimit = 67;
-constexpr size_t kBaseNameLimit = 8;
-constexpr size_t kExtensionLimit = 4;  // with its "."
-
 void AddLimited(std::vector<std::string>& lines, std::string text) {
   if (lines.size() < kMaxEditLines) lines.push_back(std::move(text));
-}
-
-std::string WithoutBlanks(std::string_view text) {
-  std::string out;
-  for (char c : text)
-    if (c != ' ') out.push_back(c);
-  return out;
 }
 
 bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
@@ -55,7 +46,7 @@ EditSettings CollectEditSettings(std::span<const EditItem> items) {
       case EditStep::Backup: settings.backup = item.text; break;
       case EditStep::AddLast: AddLimited(settings.addLast, item.text); break;
       case EditStep::Prefix: settings.prefix = item.text; break;
-      case EditStep::File: settings.file = WithoutBlanks(item.text); break;
+      case EditStep::File: settings.file = StripBlanks(item.text); break;
       case EditStep::PathAddition: settings.pathAddition = item.text; break;
     }
   }
@@ -63,24 +54,16 @@ EditSettings CollectEditSettings(std::span<const EditItem> items) {
 }
 
 EditPaths EditPathsFor(const EditSettings& settings) {
-  std::string_view path = settings.file;
-  size_t split = path.find_last_of("\\:");
-  std::string_view directory = split == std::string_view::npos ? std::string_view() : path.substr(0, split + 1);
-  std::string_view rest = path.substr(directory.size());
-  directory = directory.substr(0, kDirectoryPartLimit);
-  size_t dot = rest.find('.');
-  std::string_view base = rest.substr(0, std::min(dot, rest.size())).substr(0, kBaseNameLimit);
-  std::string_view extension =
-      dot == std::string_view::npos ? std::string_view() : rest.substr(dot).substr(0, kExtensionLimit);
+  const DosPathParts parts = SplitDosPath(settings.file);
   EditPaths paths;
-  paths.fileName = std::string(base) + std::string(extension);
-  paths.file = std::string(directory) + paths.fileName;
-  paths.backup = std::string(directory) + settings.backup;
-  paths.temporary = std::string(directory) + std::string(kTemporaryFileName);
+  paths.fileName = parts.baseName + parts.extension;
+  paths.file = parts.directory + paths.fileName;
+  paths.backup = parts.directory + settings.backup;
+  paths.temporary = parts.directory + std::string(kTemporaryFileName);
   return paths;
 }
 
-std::string MatchKey(std::string_view line) { return WithoutBlanks(base::UpperCase(line)) + " "; }
+std::string MatchKey(std::string_view line) { return StripBlanks(base::UpperCase(line)) + " "; }
 
 bool IsPathStatement(std::string_view line) {
   std::string_view word = SkipBlanksAndTabs(line);

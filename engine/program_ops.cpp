@@ -17,7 +17,7 @@ std::string BootDriveRoot() {
 
 void Run(bool shell) {
   base::Text80 command = NextText();
-  if (actions::RunProgram(command.view(), shell, &BootDriveRoot) == actions::RunOutcome::Quit) FatalExit();
+  if (actions::RunProgram(command.view(), shell, &BootDriveRoot) == actions::Outcome::Quit) FatalExit();
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ void EditStartupFile() {
     if (opcode == op::EditEnd) break;
     if (std::optional<actions::EditStep> step = StepFor(opcode)) items.push_back({*step, NextText().str()});
   }
-  if (actions::EditStartupFile(items) == actions::EditOutcome::Quit) FatalExit();
+  if (actions::EditStartupFile(items) == actions::Outcome::Quit) FatalExit();
 }
 
 }  // namespace engine

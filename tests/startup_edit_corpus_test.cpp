@@ -111,7 +111,7 @@ TEST_F(StartupEditCorpusTest, EveryFileComesOutAsTheRulesSayWithNothingLost) {
     fs::remove(HostPath("c/AUTOEXEC.OLD"));
     Write("c/AUTOEXEC.BAT", original);
     Start("<Esc>");  // a dialog would be a fault: it quits and the test says so
-    ASSERT_EQ(actions::EditStartupFile(items), actions::EditOutcome::Done) << name;
+    ASSERT_EQ(actions::EditStartupFile(items), actions::Outcome::Done) << name;
 
     EXPECT_EQ(Read("c/AUTOEXEC.OLD"), original) << name << ": the backup is not the file";
     EXPECT_FALSE(Exists("c/FMODTEMP.X2X")) << name;

@@ -207,7 +207,7 @@ TEST_F(StartupEditTest, AMissingFileAsksForItAndAQuitLeavesNoTemporaryFile) {
 TEST_F(StartupEditTest, AQuitAtTheMissingFileReturnsQuitAndRemovesTheTemporaryFile) {
   Start("<Esc>");
   std::vector<actions::EditItem> items = {{actions::EditStep::File, "C:\\AUTOEXEC.BAT"}};
-  EXPECT_EQ(actions::EditStartupFile(items), actions::EditOutcome::Quit);
+  EXPECT_EQ(actions::EditStartupFile(items), actions::Outcome::Quit);
   EXPECT_FALSE(Exists("c/FMODTEMP.X2X"));
   EXPECT_EQ(LogLines(), std::vector<std::string>{});
 }
@@ -226,7 +226,7 @@ TEST_F(StartupEditTest, AReadOnlyFileStaysWholeAndNoLogLineClaimsTheEdit) {
   Start("<Esc>");
   std::vector<actions::EditItem> items = {{actions::EditStep::File, "C:\\AUTOEXEC.BAT"},
                                           {actions::EditStep::PathAddition, "C:\\TOOLS"}};
-  EXPECT_EQ(actions::EditStartupFile(items), actions::EditOutcome::Quit);
+  EXPECT_EQ(actions::EditStartupFile(items), actions::Outcome::Quit);
   EXPECT_EQ(Read("c/AUTOEXEC.BAT"), kOriginal);
   EXPECT_FALSE(Exists("c/FMODTEMP.X2X"));
   EXPECT_EQ(LogLines(), std::vector<std::string>{});
