@@ -5,6 +5,7 @@
 #include "tools/mkinst/compiler.h"
 #include "tools/mkinst/file_io.h"
 #include "tools/mkinst/image_locate.h"
+#include "tools/mkinst/output_dir.h"
 
 namespace mkinst {
 namespace {
@@ -45,6 +46,10 @@ int RunCompile(const std::vector<std::string>& args) {
   std::string_view bytes(reinterpret_cast<const char*>(image.data()), image.size());
   if (std::string stray = StrayHeaderAndMarker(bytes); !stray.empty()) {
     std::cerr << "mkinst: " << script << ": " << stray << "; no image written\n";
+    return 1;
+  }
+  if (std::string error = MakeOutputDirectory(output); !error.empty()) {
+    std::cerr << "mkinst: " << error << "; no image written\n";
     return 1;
   }
   if (std::string error = WriteWholeFile(output, bytes); !error.empty()) {
