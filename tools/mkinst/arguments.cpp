@@ -58,7 +58,10 @@ bool ArgumentBinder::Named(const Token& name, const Token& value) {
 
 // A plain word where the instruction still wants a text: the author most
 // likely meant the text and left out its quotes (title Welcome).
-bool ArgumentBinder::UnquotedText(const Token& token, size_t nextParam, bool anyText) const {
+// A word that fails as the parameter in its place is taken for such a text
+// when it is the line's last value (status Ready), or when no parameter
+// word is near it (a misspelt colour before the text is the colour's error).
+bool ArgumentBinder::UnquotedText(const Token& token, size_t nextParam, bool anyText, bool last) const {
   if (token.kind != TokenKind::Word || anyText) return false;
   bool textFree = false;
   for (const auto& text : texts_) textFree = textFree || !text;
@@ -66,7 +69,7 @@ bool ArgumentBinder::UnquotedText(const Token& token, size_t nextParam, bool any
   if (nextParam == params_.size()) return true;
   ParamValue ignored;
   std::string error = ParseParam(info_.params[nextParam].kind, info_.params[nextParam].name, token, ignored);
-  return !error.empty() && error.find("did you mean") == std::string::npos;
+  return !error.empty() && (last || error.find("did you mean") == std::string::npos);
 }
 
 bool ArgumentBinder::Positional(const std::vector<const Token*>& values) {
@@ -77,7 +80,7 @@ bool ArgumentBinder::Positional(const std::vector<const Token*>& values) {
     if (token->kind != TokenKind::Text) {
       size_t free = nextParam;
       while (free < params_.size() && params_[free]) ++free;
-      if (UnquotedText(*token, free, anyText)) {
+      if (UnquotedText(*token, free, anyText, token == values.back())) {
         size_t text = 0;
         while (texts_[text]) ++text;
         return Fail(std::string(syntax_.mnemonic) + " wants its " + std::string(syntax_.textNames[text]) +
