@@ -239,11 +239,11 @@ base::Text80 GetMessage(int n) {
 
 namespace {
 
-// How the trace shows a dialog and its answer: "dialog 2 retry".
+// How the trace shows a dialog and its answer: "dialog 2 answered retry".
 std::string TraceAnswer(int code, int16_t answer) {
   std::string_view word = answer == AnswerRetry ? "retry" : answer == AnswerQuit ? "quit"
                           : answer == AnswerYes ? "yes" : answer == AnswerNo ? "no" : "closed";
-  return "dialog " + std::to_string(code) + " " + std::string(word);
+  return "dialog " + std::to_string(code) + " answered " + std::string(word);
 }
 
 }  // namespace
