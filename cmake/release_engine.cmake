@@ -19,6 +19,15 @@ target_include_directories(install_release PRIVATE ${CMAKE_SOURCE_DIR} ${CURSES_
 # over -g).
 target_compile_options(install_release PRIVATE -O2 -g0 -DNDEBUG -ffunction-sections -fdata-sections)
 target_link_options(install_release PRIVATE -s -Wl,--gc-sections)
+# What goes on the disk is never instrumented: a build with the sanitizers
+# still makes (and its tests still check) the plain release engine.
+foreach(property COMPILE_OPTIONS LINK_OPTIONS)
+  get_target_property(options install_release ${property})
+  if(options)
+    list(FILTER options EXCLUDE REGEX "sanitize|omit-frame-pointer")
+    set_target_properties(install_release PROPERTIES ${property} "${options}")
+  endif()
+endforeach()
 target_link_libraries(install_release PRIVATE ${CURSES_LIBRARIES} Threads::Threads)
 
 add_dependencies(install_release mkinst)
