@@ -109,11 +109,11 @@ constexpr std::string_view kUsage =
     "\n"
     "Key names: <Enter> <Esc> <Tab> <BS> <Up> <Down> <Left> <Right> <Home> <End> <Ins>\n"
     "<Del> <PgUp> <PgDn> <F1>..<F12> <C-c> <lt> <0xHH>.\n"
-    "Exit status: 0 normal end or quit (or --quit-status N), 2 bad host options, 3 fed\n"
-    "keys used up (headless), 4 --max-steps reached, 5 warm restart asked, 6 cold restart\n"
-    "asked, 201/202/203 run-time errors, 255 Ctrl-C, 128+N a signal N from outside that\n"
-    "ends a program (129 hang-up, 131 quit, 138 SIGUSR1, 143 termination ...), 7 the run\n"
-    "ended but its --dump could not be written.\n";
+    "Exit status: 0 normal end or quit, 2 bad host options, 3 fed keys used up (headless),\n"
+    "4 --max-steps reached, 5 warm restart asked, 6 cold restart asked, 201/202/203\n"
+    "run-time errors, 255 Ctrl-C, 128+N a signal N from outside that ends a program\n"
+    "(129 hang-up, 131 quit, 138 SIGUSR1, 143 termination ...), 7 the run ended but its\n"
+    "--dump could not be written. With --quit-status N a quit ends with N instead of 0.\n";
 
 constexpr std::string_view kVersion = "INSTALL script engine 1.0\n";
 

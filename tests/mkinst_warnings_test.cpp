@@ -132,6 +132,19 @@ TEST(MkinstWarning, NoneInTheProjectsOwnScripts) {
   }
 }
 
+// A script with errors gets only its errors: the warnings come once it
+// compiles.
+TEST(MkinstWarning, WaitForTheErrorsToBeFixed) {
+  ScratchDir dir("mkinst-warning-after-errors");
+  auto broken = CompileScript(dir, "unused:\n  write 75 1 white blue \"too long\"\n  pause 300\n");
+  EXPECT_EQ(broken.exitStatus, 1);
+  EXPECT_TRUE(Warnings(broken.errors).empty()) << broken.errors;
+  EXPECT_NE(broken.errors.find(":3: seconds must be 0..255"), std::string::npos) << broken.errors;
+  auto fixed = CompileScript(dir, "unused:\n  write 75 1 white blue \"too long\"\n  pause 3\n");
+  EXPECT_EQ(fixed.exitStatus, 0);
+  EXPECT_EQ(Warnings(fixed.errors).size(), 2u) << fixed.errors;
+}
+
 TEST(MkinstWarning, WerrorMakesThemErrorsAndWritesNoImage) {
   ScratchDir dir("mkinst-werror");
   testing_support::WriteBinaryFile(dir.File("w.inst"), "write 75 1 white blue \"too long\"\nend\n");

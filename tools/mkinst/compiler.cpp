@@ -23,8 +23,11 @@ bool Compile(std::string_view source, image::Bytes& image, Diagnostics& diagnost
   // Layout errors are worth reporting beside the others, so the assembler
   // runs even when parsing found faults; its image is then thrown away.
   bool assembled = Assemble(program, image, diagnostics, room);
+  // Warnings are looked for once there are no errors: an error's line is
+  // not also a warning's, and what is left to fix comes first.
+  if (!assembled || !diagnostics.Empty()) return false;
   CheckWarnings(program, diagnostics);
-  return assembled && diagnostics.Empty();
+  return true;
 }
 
 std::string FormatDiagnostics(std::string_view fileName, const Diagnostics& diagnostics) {

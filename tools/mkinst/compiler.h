@@ -19,8 +19,8 @@ struct Room {
 };
 
 // True when the source compiled; `image` then holds the image. Otherwise
-// `diagnostics` holds every error found. Warnings are added either way and
-// do not make it fail. `room`, when given, is filled when it compiled.
+// `diagnostics` holds every error found. Warnings are added when there is
+// no error, and do not make it fail. `room`, when given, is filled when it compiled.
 bool Compile(std::string_view source, image::Bytes& image, Diagnostics& diagnostics, Room* room = nullptr);
 
 // "FILE:LINE: message" and "FILE:LINE: warning: message" lines, in line order.
