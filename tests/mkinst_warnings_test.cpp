@@ -88,8 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "variables are $CHOICERESULT"},
         WarningCase{"a variable in lower case", "write 1 1 white blue \"$inputresult\"\nend\n", 1,
                     "(variables are written in capitals: $INPUTRESULT)"},
-        // A file's lines are reported on the line of its write_file.
-        WarningCase{"a misspelt variable", "write_file \"A.BAT\"\n  line \"CD $USERVAR\"\nend_write\nend\n", 1,
+        WarningCase{"a misspelt variable", "write_file \"A.BAT\"\n  line \"CD $USERVAR\"\nend_write\nend\n", 2,
                     "'$USERVAR' is not one of the engine's variables"},
         WarningCase{"a near variable", "set_var2 \"$BOOTDRIV\\GAME\"\nend\n", 1, "(did you mean '$BOOTDRIVE'?)"},
         WarningCase{"a label never used", "start:\n  clear\nagain:\n  if_key ESC again\n  end\n", 1, "label 'start' is never used"}),

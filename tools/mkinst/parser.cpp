@@ -127,7 +127,9 @@ bool Parser::FileLine(const Tokens& tokens, bool whole, int line) {
     return true;
   }
   if (std::string error = CheckTextLine(tokens[1].text); !error.empty()) Error(line, error);
+  entry.textLines.resize(entry.texts.size(), entry.line);
   entry.texts.push_back(tokens[1].text);
+  entry.textLines.push_back(line);
   return true;
 }
 

@@ -74,7 +74,9 @@ class Checker {
 };
 
 void Checker::Variables(const Entry& entry) {
-  for (const std::string& text : entry.texts) {
+  for (size_t i = 0; i < entry.texts.size(); ++i) {
+    const std::string& text = entry.texts[i];
+    int line = i < entry.textLines.size() ? entry.textLines[i] : entry.line;
     for (size_t at = text.find('$'); at != std::string::npos; at = text.find('$', at + 1)) {
       size_t end = at + 1;
       while (end < text.size() && IsNameChar(text[end])) ++end;
@@ -95,7 +97,7 @@ void Checker::Variables(const Entry& entry) {
         for (std::string_view name : kVariables) hint += " " + std::string(name);
         hint += ")";
       }
-      Warn(entry.line, "'" + word + "' is not one of the engine's variables and stays in the text as written" + hint);
+      Warn(line, "'" + word + "' is not one of the engine's variables and stays in the text as written" + hint);
     }
   }
 }
