@@ -191,7 +191,9 @@ TEST(Record, PutsEachEnterAtALineEndAndReplaysTheRunWithKeysFile) {
   std::string record = setup.dir.File("keys");
   RunResult first = RunInstall(setup.Args({"--keys", keys, "--record", record}));
   ASSERT_TRUE(first.dump.valid) << first.stderrText;
-  EXPECT_EQ(ReadBinaryFile(record), "x<Enter>\n<Home><Del>B<Enter>\n<BS><BS>XY<Enter>\n<Right><Enter>\n<Enter>\n");
+  // Every key was read, the viewer's ESC last.
+  EXPECT_EQ(ReadBinaryFile(record), "x<Enter>\n<Home><Del>B<Enter>\n<BS><BS>XY<Enter>\n<Right><Enter>\n<Enter>\n<Esc>\n");
+  EXPECT_EQ(first.exitStatus, 0) << first.stderrText;
 
   RunResult replay = RunInstall(setup.Args({"--keys-file", record}));
   ASSERT_TRUE(replay.dump.valid) << replay.stderrText;
