@@ -237,6 +237,17 @@ base::Text80 GetMessage(int n) {
   return base::Text80(chars.substr(0, chars.find(kFill)));
 }
 
+namespace {
+
+// How the trace shows a dialog and its answer: "dialog 2 answered retry".
+std::string TraceAnswer(int code, int16_t answer) {
+  std::string_view word = answer == AnswerRetry ? "retry" : answer == AnswerQuit ? "quit"
+                          : answer == AnswerYes ? "yes" : answer == AnswerNo ? "no" : "closed";
+  return "dialog " + std::to_string(code) + " answered " + std::string(word);
+}
+
+}  // namespace
+
 int16_t MessageDialog(int code, std::string_view subject, int32_t requiredBytes) {
   if (code < 0 || code > 255) platform::RangeError(kMessageSite);
   if (code == 0) return 0;
@@ -267,6 +278,7 @@ int16_t MessageDialog(int code, std::string_view subject, int32_t requiredBytes)
 
   int16_t answer = AwaitAnswer(code, entry);
   CloseWindow(dialog);
+  if (platform::TraceEnabled()) platform::TraceAppend(TraceAnswer(code, answer));
   return answer;
 }
 

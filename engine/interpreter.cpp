@@ -7,6 +7,7 @@
 #include "console/screen.h"
 #include "engine/dispatch.h"
 #include "engine/script.h"
+#include "engine/trace.h"
 #include "platform/platform.h"
 
 namespace engine {
@@ -69,14 +70,17 @@ void ShowBanner() {
 }  // namespace
 
 void RunScript() {
+  platform::TraceBegin("banner");
   ShowBanner();
   InterpreterState& s = Interp();
   s.InstructionPointer = 0;
   s.EndRequested = false;
   s.DesktopShown = false;
   while (s.InstructionPointer <= image::kLastInstructionOffset && !s.EndRequested) {
+    TraceStep step;
     Instruction in = Decode();
     if (OpcodeHandler handler = HandlerFor(in.opcode)) handler();
+    step.Finish();
     s.InstructionPointer = static_cast<int16_t>(s.InstructionPointer + 4);
   }
   actions::CloseActivityLog();

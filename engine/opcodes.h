@@ -72,6 +72,74 @@ inline constexpr std::array<uint8_t, 52> OpcodeTable = {
     73, 74, 77, 78, 79, 80, 81, 82, 83, 84, 85, 86, 87, 88, 90, 91, 92, 93,
     94, 95, 96, 100, 101, 102, 104, 105, 106, 110, 111, 112, 115, 116, 117, 199};
 
+// The script language's word for every opcode, as mkinst reads and dumps
+// it; the engine's trace names instructions by the same words.
+struct ScriptWordEntry {
+  uint8_t value;
+  std::string_view word;
+};
+inline constexpr std::array<ScriptWordEntry, 52> kScriptWords = {{
+    {op::Desktop, "desktop"},
+    {op::ClearScreen, "clear"},
+    {op::RunDirect, "run"},
+    {op::Pause, "pause"},
+    {op::TitleLine, "title"},
+    {op::StatusLine, "status"},
+    {op::TextAt, "write"},
+    {op::KeyWait, "wait_key"},
+    {op::CreateLog, "open_log"},
+    {op::RequiredSpace, "need_space"},
+    {op::CheckSpace, "check_space"},
+    {op::EditBlock, "edit_startup"},
+    {op::EditAddFirst, "add_first"},
+    {op::EditDisable, "disable"},
+    {op::EditBackup, "backup"},
+    {op::EditAddLast, "add_last"},
+    {op::EditPrefix, "prefix"},
+    {op::EditFile, "file"},
+    {op::EditPath, "add_path"},
+    {op::EditEnd, "end_edit"},
+    {op::Call, "call"},
+    {op::Return, "return"},
+    {op::BranchOnKey, "if_key"},
+    {op::BackToDesktop, "back_to_desktop"},
+    {op::ChangeDir, "chdir"},
+    {op::DosVersion, "need_dos"},
+    {op::ColdRestart, "cold_restart"},
+    {op::WarmRestart, "warm_restart"},
+    {op::ShowFile, "view"},
+    {op::Beep, "beep"},
+    {op::BootDrive, "boot_drive"},
+    {op::WriteFile, "write_file"},
+    {op::OpenWindow, "window"},
+    {op::CloseWindow, "close_window"},
+    {op::LineInput, "input"},
+    {op::BatchBlock, "batch"},
+    {op::BatchLabel, "volume"},
+    {op::BatchDir, "directory"},
+    {op::BatchStatus, "status_field"},
+    {op::BatchCopy, "copy"},
+    {op::BatchExtract, "extract"},
+    {op::BatchEnd, "end_batch"},
+    {op::Menu, "menu"},
+    {op::MenuItem, "item"},
+    {op::MenuEnd, "end_menu"},
+    {op::SetUserVar1, "set_var1"},
+    {op::SetUserVar2, "set_var2"},
+    {op::SetUserVar3, "set_var3"},
+    {op::RunShell, "shell"},
+    {op::ViewerText, "viewer_colours"},
+    {op::ViewerPrompt, "prompt_colours"},
+    {op::End, "end"},
+}};
+
+// "" for a value that names no operation.
+constexpr std::string_view ScriptWord(uint8_t value) {
+  for (const ScriptWordEntry& entry : kScriptWords)
+    if (entry.value == value) return entry.word;
+  return {};
+}
+
 constexpr bool IsOpcode(uint8_t value) {
   for (uint8_t v : OpcodeTable)
     if (v == value) return true;

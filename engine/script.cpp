@@ -1,5 +1,6 @@
 #include "engine/script.h"
 
+#include "engine/trace.h"
 #include "engine/variables.h"
 #include "platform/platform.h"
 
@@ -52,6 +53,7 @@ Instruction Decode() {
   // operand above 32,767 reads as negative and faults at the first fetch.
   gState.ParamCursor = static_cast<int16_t>(in.operand);
   gState.TextCursor = in.textIndex;
+  TraceDecoded(ip, in.opcode);
   return in;
 }
 
@@ -72,7 +74,9 @@ base::Text80 NextText() {
   int line = gState.TextCursor;
   if (line < 0 || line >= static_cast<int>(image::kTextLines)) RangeFault(FaultSite::Text);
   gState.TextCursor = static_cast<int16_t>(line + 1);
-  return SubstituteVariables(image::VisibleText(Image(), static_cast<size_t>(line)));
+  base::Text80 text = SubstituteVariables(image::VisibleText(Image(), static_cast<size_t>(line)));
+  TraceText(text);
+  return text;
 }
 
 void CloseAllWindows() {

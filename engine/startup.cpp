@@ -55,10 +55,13 @@ void ProgramMain(int argc, char** argv) {
 }
 
 void FatalExit() {
+  platform::TraceAppend("quit");
   console::SetColours(console::colour::LightGrey, console::colour::Black);
   platform::ClearScreen();
   console::ShowCursor();
-  platform::EndProcess(0);
+  // 0 unless the caller asked to tell an abandoned installation from a
+  // completed one (--quit-status).
+  platform::EndProcess(platform::QuitStatus());
 }
 
 }  // namespace engine

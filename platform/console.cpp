@@ -187,10 +187,19 @@ uint8_t ReadKey() {
       key = CurrentBackend().ReadKeyByte();
       // Headless: the fed keys are used up. A terminal whose input has ended
       // is gone like a hung-up line.
-      if (key == -1) EndProcess(Host().headless ? 3 : 129);
+      if (key == -1) {
+        if (Host().headless) FedKeysUsedUp();
+        EndProcess(129);
+      }
     }
-    if (key == kFedCtrlC) EndProcess(255);
-    if (key >= 0 && key <= 255) return static_cast<uint8_t>(key);
+    if (key == kFedCtrlC) {
+      KeyRead(key);
+      EndProcess(255);
+    }
+    if (key >= 0 && key <= 255) {
+      KeyRead(key);
+      return static_cast<uint8_t>(key);
+    }
   }
 }
 

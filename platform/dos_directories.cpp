@@ -51,6 +51,7 @@ Status DosMakeDirectory(std::string_view path) {
   HostEntry entry = LookupEntry(dosPath.drive, parent, form);
   if (entry.kind != EntryKind::kMissing) return kAccessDenied;
   if (::mkdir(entry.hostPath.c_str(), 0777) != 0) return StatusFromErrno(errno, IoDirection::kWrite);
+  if (TraceEnabled()) TraceAppend("made directory " + std::string(path));
   return kOk;
 }
 

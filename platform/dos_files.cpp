@@ -95,6 +95,7 @@ Status DosCreate(std::string_view path, DosFile& file) {
   }
   if (fd < 0) return StatusFromErrno(errno, IoDirection::kWrite);
   file.fd = fd;
+  if (TraceEnabled()) TraceAppend("created " + std::string(path));
   return kOk;
 }
 

@@ -93,6 +93,12 @@ constexpr std::string_view kUsage =
     "  --max-steps N        end with status 4 after N instructions\n"
     "  --dump FILE          write the final screen to FILE when the program ends (a regular\n"
     "                       file; checked, and made if need be, before anything runs)\n"
+    "  --trace FILE         write one line per instruction run to FILE: offset, name,\n"
+    "                       expanded texts, and what came of it (keys, jumps, files)\n"
+    "  --record FILE        write every key read to FILE in the --keys notation, so\n"
+    "                       that --keys-file FILE replays the run\n"
+    "  --quit-status N      exit status of a quit (a dialog's ESC, a failed check;\n"
+    "                       default 0, as on DOS)\n"
     "  --fault CALL:N:CODE[:COUNT]\n"
     "                       testing aid: from the N-th use of the DOS call CALL on, COUNT\n"
     "                       uses (default 1) fail with DOS status CODE (repeatable). CALL is\n"
@@ -107,7 +113,7 @@ constexpr std::string_view kUsage =
     "4 --max-steps reached, 5 warm restart asked, 6 cold restart asked, 201/202/203\n"
     "run-time errors, 255 Ctrl-C, 128+N a signal N from outside that ends a program\n"
     "(129 hang-up, 131 quit, 138 SIGUSR1, 143 termination ...), 7 the run ended but its\n"
-    "--dump could not be written.\n";
+    "--dump could not be written. With --quit-status N a quit ends with N instead of 0.\n";
 
 constexpr std::string_view kVersion = "INSTALL script engine 1.0\n";
 
@@ -158,7 +164,8 @@ struct OptionArity {
 constexpr OptionArity kOptions[] = {
     {"--drive", 1}, {"--cwd", 1},   {"--label", 1},     {"--free", 1},     {"--dos-version", 1},
     {"--video-mode", 1}, {"--device", 1}, {"--image", 1}, {"--keys", 1}, {"--keys-file", 1},
-    {"--headless", 0}, {"--max-steps", 1}, {"--dump", 1}, {"--fault", 1}, {"--help", 0}, {"--version", 0},
+    {"--headless", 0}, {"--max-steps", 1}, {"--dump", 1}, {"--fault", 1},
+    {"--trace", 1}, {"--record", 1}, {"--quit-status", 1}, {"--help", 0}, {"--version", 0},
 };
 
 const OptionArity* FindOption(std::string_view name) {
@@ -230,6 +237,12 @@ std::string ApplyOption(const std::string& name, const std::string& value, HostO
     FaultSpec spec;
     if (std::string failure = ParseFaultOption(value, spec); !failure.empty()) return failure;
     o.faults.push_back(spec);
+  } else if (name == "--trace" || name == "--record") {
+    (name == "--trace" ? o.tracePath : o.recordPath) = value;
+  } else if (name == "--quit-status") {
+    uint64_t status = 0;
+    if (!ParseUnsigned(value, 255, status)) return "--quit-status " + value + ": wants 0..255";
+    o.quitStatus = static_cast<int>(status);
   } else if (name == "--help") {
     action = "help";
   } else if (name == "--version") {
@@ -271,6 +284,7 @@ std::string PrepareHost(const std::vector<std::string>& args, std::string& actio
     error = LoadImageFile(gHost.imagePath);
     if (!error.empty()) return error;
   }
+  if (error = OpenRunRecords(gHost); !error.empty()) return error;
   ResetConsole();
   error = StartDos();
   if (error.empty() && !gHost.dumpPath.empty()) {
@@ -290,6 +304,7 @@ std::string PrepareHost(const std::vector<std::string>& args, std::string& actio
                      std::to_string(status) + ").\n";
   }
   AwaitAllIo();
+  gFinalMessage += CloseRunRecords(exitStatus);
   if (gBackend) gBackend->Restore();
   if (!gFinalMessage.empty()) std::fputs(gFinalMessage.c_str(), stderr);
   std::fflush(stdout);
@@ -406,6 +421,16 @@ std::string ParamStr(int index) {
 
 void SetExitHook(void (*hook)()) { gExitHook = hook; }
 void SetProcessEndHandler(void (*handler)(int exitStatus)) { gProcessEndHandler = handler; }
+
+int QuitStatus() { return gHost.quitStatus; }
+
+void FedKeysUsedUp() {
+  std::string title = TitleRowText();
+  gFinalMessage += "INSTALL: the fed keys are used up at the screen " +
+                   (title.empty() ? std::string("with a blank title row") : "titled \"" + title + "\"") +
+                   "; ending with status 3\n";
+  EndProcess(3);
+}
 
 void EndProcess(int exitStatus) {
   if (gEnding) FinishProcess(exitStatus);

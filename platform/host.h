@@ -34,6 +34,9 @@ struct HostOptions {
   std::optional<uint64_t> maxSteps;
   std::string dumpPath;
   std::vector<FaultSpec> faults;  // --fault, in the order given
+  std::string tracePath;          // --trace
+  std::string recordPath;         // --record
+  int quitStatus = 0;             // --quit-status
   std::vector<std::string> dosParams;
 };
 
@@ -51,6 +54,23 @@ std::string ParseHostOptions(const std::vector<std::string>& args, HostOptions& 
                              std::string& action);
 // Key notation of --keys into fed keys. Returns an error message or empty.
 std::string ParseKeyNotation(std::string_view text, std::deque<int>& keys);
+
+// The run records of platform/run_record.cpp. OpenRunRecords creates the
+// --trace and --record files (an error text when one cannot be created);
+// KeyRead takes every key byte the program reads (kFedCtrlC too);
+// CloseRunRecords ends the trace with the exit status, closes both and
+// returns what could not be written, as lines for standard error.
+std::string OpenRunRecords(const HostOptions& options);
+void KeyRead(int key);
+std::string CloseRunRecords(int exitStatus);
+// A key in the --keys notation: `second` is the scan code after a 0 byte,
+// or -1; kFedCtrlC gives <C-c>.
+std::string FormatKey(int first, int second);
+// The screen's top row as UTF-8, without its leading and trailing blanks.
+std::string TitleRowText();
+// Headless and the fed keys used up: standard error names the screen by
+// its title row, and the run ends with status 3.
+[[noreturn]] void FedKeysUsedUp();
 
 // The console: screen memory, cursor, attribute, cursor shape.
 struct ConsoleState {

@@ -260,6 +260,18 @@ void SetProcessEndHandler(void (*handler)(int exitStatus));
 // Checks for a pending Ctrl-C or termination signal and ends the run if
 // there is one. Every DOS call and key read does this.
 void PollBreak();
+// The exit status of a quit (a dialog's quit answer, a failed check):
+// --quit-status, 0 when it is not given.
+int QuitStatus();
+// The trace of --trace, one line per instruction: TraceBegin ends the line
+// before (if any) and starts the next; TraceAppend adds a blank and `piece`
+// to the line being built (keys read, files and directories created, the
+// answers of dialogs are added by the layers that see them). The last line
+// and a line "exit N" are written on every way out. Nothing is done when
+// the option was not given.
+bool TraceEnabled();
+void TraceBegin(std::string_view start);
+void TraceAppend(std::string_view piece);
 // Called once for every instruction the engine decodes: polls for a break
 // and ends the run with status 4 when --max-steps instructions have been
 // decoded.

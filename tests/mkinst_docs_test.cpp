@@ -52,6 +52,8 @@ TEST(MkinstDocs, EveryExampleCompilesAndTogetherTheyUseEveryOpcode) {
   for (const Example& example : examples) {
     auto result = CompileScript(dir, example.source);
     EXPECT_EQ(result.exitStatus, 0) << "example at line " << example.line << "\n" << result.errors;
+    // An example shows what is meant: no warning either.
+    EXPECT_EQ(result.errors, "") << "example at line " << example.line;
     for (size_t i = 0; i < image::kInstructionCount; ++i) {
       uint8_t opcode = result.image[image::kInstructionOffset + i * 4];
       if (engine::IsOpcode(opcode)) used.insert(opcode);

@@ -56,9 +56,37 @@ bool ArgumentBinder::Named(const Token& name, const Token& value) {
   return Fail(std::string(syntax_.mnemonic) + " has no parameter '" + name.text + "': " + UsageOf(syntax_));
 }
 
+// A plain word where the instruction still wants a text: the author most
+// likely meant the text and left out its quotes (title Welcome).
+// A word that fails as the parameter in its place is taken for such a text
+// when it is the line's last value (status Ready), or when no parameter
+// word is near it (a misspelt colour before the text is the colour's error).
+bool ArgumentBinder::UnquotedText(const Token& token, size_t nextParam, bool anyText, bool last) const {
+  if (token.kind != TokenKind::Word || anyText) return false;
+  bool textFree = false;
+  for (const auto& text : texts_) textFree = textFree || !text;
+  if (!textFree) return false;
+  if (nextParam == params_.size()) return true;
+  ParamValue ignored;
+  std::string error = ParseParam(info_.params[nextParam].kind, info_.params[nextParam].name, token, ignored);
+  return !error.empty() && (last || error.find("did you mean") == std::string::npos);
+}
+
 bool ArgumentBinder::Positional(const std::vector<const Token*>& values) {
   size_t nextParam = 0, nextText = 0;
+  bool anyText = false;
+  for (const Token* token : values) anyText = anyText || token->kind == TokenKind::Text;
   for (const Token* token : values) {
+    if (token->kind != TokenKind::Text) {
+      size_t free = nextParam;
+      while (free < params_.size() && params_[free]) ++free;
+      if (UnquotedText(*token, free, anyText, token == values.back())) {
+        size_t text = 0;
+        while (texts_[text]) ++text;
+        return Fail(std::string(syntax_.mnemonic) + " wants its " + std::string(syntax_.textNames[text]) +
+                    " in double quotes (\"" + token->text + "\"): " + UsageOf(syntax_));
+      }
+    }
     if (token->kind == TokenKind::Text) {
       while (nextText < texts_.size() && texts_[nextText]) ++nextText;
       if (nextText == texts_.size()) return Fail("too many texts: " + UsageOf(syntax_));

@@ -27,6 +27,7 @@ class ArgumentBinder {
  private:
   bool Named(const Token& name, const Token& value);
   bool Positional(const std::vector<const Token*>& values);
+  bool UnquotedText(const Token& token, size_t nextParam, bool anyText, bool last) const;
   bool Placement(const std::vector<Token>& tokens, size_t& at, Entry& entry);
   bool Complete(Entry& entry);
   bool SetParam(size_t i, const Token& token);

@@ -31,6 +31,10 @@ class Assembler {
   Assembler(const Program& program, image::Bytes& bytes, Diagnostics& diagnostics)
       : program_(program), bytes_(bytes), diagnostics_(diagnostics), layout_(bytes) {}
   void Run();
+  Room Taken() const {
+    return {std::min(static_cast<int>(program_.entries.size()), kEntries), layout_.TextLinesUsed(),
+            layout_.ParamBytesUsed()};
+  }
 
  private:
   bool Targets(const Entry& entry, std::vector<int32_t>& offsets);
@@ -146,10 +150,12 @@ std::vector<uint8_t> EncodeParams(const Entry& entry, const std::vector<int32_t>
   return bytes;
 }
 
-bool Assemble(const Program& program, image::Bytes& image, Diagnostics& diagnostics) {
+bool Assemble(const Program& program, image::Bytes& image, Diagnostics& diagnostics, Room* room) {
   size_t before = diagnostics.Count();
   image = image::BlankImage();
-  Assembler(program, image, diagnostics).Run();
+  Assembler assembler(program, image, diagnostics);
+  assembler.Run();
+  if (room != nullptr) *room = assembler.Taken();
   return diagnostics.Count() == before;
 }
 

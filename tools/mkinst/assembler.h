@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/image.h"
+#include "tools/mkinst/compiler.h"
 #include "tools/mkinst/diagnostics.h"
 #include "tools/mkinst/program.h"
 
@@ -14,6 +15,7 @@ namespace mkinst {
 std::vector<uint8_t> EncodeParams(const Entry& entry, const std::vector<int32_t>& targetOffsets);
 
 // Writes the image; returns false (with the errors) when it cannot be built.
-bool Assemble(const Program& program, image::Bytes& image, Diagnostics& diagnostics);
+// `room`, when given, gets what the image's tables and pools hold.
+bool Assemble(const Program& program, image::Bytes& image, Diagnostics& diagnostics, Room* room = nullptr);
 
 }  // namespace mkinst

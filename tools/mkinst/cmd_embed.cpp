@@ -1,14 +1,29 @@
 // mkinst embed IMAGE -o OUT [--engine INSTALL]
+#include <filesystem>
 #include <iostream>
 
 #include "tools/mkinst/commands.h"
 #include "tools/mkinst/file_io.h"
 #include "tools/mkinst/image_locate.h"
+#include "tools/mkinst/output_dir.h"
 
 namespace mkinst {
 namespace {
 
 constexpr std::string_view kUsage = "usage: mkinst embed IMAGE -o OUT [--engine INSTALL]\n";
+
+// The release engine the build puts beside mkinst (release/INSTALL):
+// optimised and stripped, the one for an installation disk. Without it (a
+// mkinst copied elsewhere alone) the INSTALL beside mkinst.
+std::string DefaultEmbedEngine() {
+  std::string directory = OwnDirectory();
+  if (!directory.empty()) {
+    std::string release = directory + "/release/INSTALL";
+    std::error_code code;
+    if (std::filesystem::is_regular_file(release, code)) return release;
+  }
+  return DefaultEngine();
+}
 
 int RunEmbed(const std::vector<std::string>& args) {
   std::string imagePath, output, engine;
@@ -28,7 +43,7 @@ int RunEmbed(const std::vector<std::string>& args) {
     std::cerr << kUsage;
     return 2;
   }
-  if (engine.empty()) engine = DefaultEngine();
+  if (engine.empty()) engine = DefaultEmbedEngine();
 
   std::string image;
   if (std::string error = ReadWholeFile(imagePath, image); !error.empty()) {
@@ -68,6 +83,10 @@ int RunEmbed(const std::vector<std::string>& args) {
               << "by mkinst (its bytes around the image read as another header and marker); refusing\n";
     return 1;
   }
+  if (std::string failure = MakeOutputDirectory(output); !failure.empty()) {
+    std::cerr << "mkinst: " << failure << "; nothing written\n";
+    return 1;
+  }
   if (std::string failure = WriteWholeFile(output, program, true); !failure.empty()) {
     std::cerr << "mkinst: " << failure << "\n";
     return 1;
@@ -76,7 +95,9 @@ int RunEmbed(const std::vector<std::string>& args) {
 }
 
 const RegisterSubcommand kEmbed({"embed", "embed IMAGE -o OUT [--engine INSTALL]",
-                                 "write a copy of the engine (default: the INSTALL beside mkinst) that runs IMAGE",
+                                 "write a copy of the engine that runs IMAGE (default engine: the release build, "
+                                 "release/INSTALL beside mkinst, else the INSTALL beside it); the directory of OUT "
+                                 "is made when missing",
                                  RunEmbed});
 
 }  // namespace

@@ -1,4 +1,4 @@
-// mkinst run [--engine INSTALL] SCRIPT [host options of INSTALL ...]
+// mkinst run [--engine INSTALL] [--quiet] [-Werror] SCRIPT [host options of INSTALL ...]
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -11,7 +11,7 @@
 namespace mkinst {
 namespace {
 
-constexpr std::string_view kUsage = "usage: mkinst run [--engine INSTALL] SCRIPT [INSTALL host options ...]\n";
+constexpr std::string_view kUsage = "usage: mkinst run [--engine INSTALL] [--quiet] [-Werror] SCRIPT [INSTALL host options ...]\n";
 
 // One argument for /bin/sh: in single quotes, each quote written as '\''.
 std::string ShellQuoted(const std::string& arg) {
@@ -57,10 +57,19 @@ int ExitStatusOf(int systemResult) {
 
 int RunRun(const std::vector<std::string>& args) {
   std::string engine;
+  CompileOptions options;
   size_t at = 0;
-  if (at + 1 < args.size() && args[at] == "--engine") {
-    engine = args[at + 1];
-    at += 2;
+  // mkinst's own options come before SCRIPT; everything behind it is the engine's.
+  for (; at < args.size(); ++at) {
+    if (at + 1 < args.size() && args[at] == "--engine") {
+      engine = args[++at];
+    } else if (args[at] == "--quiet") {
+      options.quiet = true;
+    } else if (args[at] == "-Werror") {
+      options.warningsAreErrors = true;
+    } else {
+      break;
+    }
   }
   if (at >= args.size() || args[at].empty() || args[at][0] == '-') {
     std::cerr << kUsage;
@@ -74,7 +83,7 @@ int RunRun(const std::vector<std::string>& args) {
   }
 
   image::Bytes image{};
-  if (!CompileScriptFile(script, image, "nothing run")) return 1;
+  if (!CompileScriptFile(script, image, "nothing run", options)) return 1;
   std::filesystem::path temporary = TemporaryImagePath();
   std::string_view bytes(reinterpret_cast<const char*>(image.data()), image.size());
   if (std::string error = WriteWholeFile(temporary.string(), bytes); !error.empty()) {
@@ -90,9 +99,9 @@ int RunRun(const std::vector<std::string>& args) {
   return status;
 }
 
-const RegisterSubcommand kRun({"run", "run [--engine INSTALL] SCRIPT [INSTALL host options ...]",
-                               "compile SCRIPT and run it at once with the engine (default: the INSTALL beside "
-                               "mkinst); ends with the engine's exit status, or 1 when the script has errors "
+const RegisterSubcommand kRun({"run", "run [--engine INSTALL] [--quiet] [-Werror] SCRIPT [INSTALL host options ...]",
+                               "compile SCRIPT (as compile does, summary and warnings included) and run it at once "
+                               "with the engine (default: the INSTALL beside mkinst); ends with the engine's exit status, or 1 when the script has errors "
                                "or the engine cannot be started",
                                RunRun});
 

@@ -2,46 +2,70 @@
 
 #include <iostream>
 
-#include "tools/mkinst/file_io.h"
-
 #include "tools/mkinst/assembler.h"
 #include "tools/mkinst/blocks.h"
+#include "tools/mkinst/file_io.h"
 #include "tools/mkinst/parser.h"
+#include "tools/mkinst/warnings.h"
 
 namespace mkinst {
+namespace {
 
-bool Compile(std::string_view source, image::Bytes& image, Diagnostics& diagnostics) {
+std::string Plural(size_t count, std::string_view word) {
+  return std::to_string(count) + " " + std::string(word) + (count == 1 ? "" : "s");
+}
+
+}  // namespace
+
+bool Compile(std::string_view source, image::Bytes& image, Diagnostics& diagnostics, Room* room) {
   Program program = Parse(source, diagnostics);
   CheckBlocks(program, diagnostics);
   // Layout errors are worth reporting beside the others, so the assembler
   // runs even when parsing found faults; its image is then thrown away.
-  bool assembled = Assemble(program, image, diagnostics);
-  return assembled && diagnostics.Empty();
+  bool assembled = Assemble(program, image, diagnostics, room);
+  // Warnings are looked for once there are no errors: an error's line is
+  // not also a warning's, and what is left to fix comes first.
+  if (!assembled || !diagnostics.Empty()) return false;
+  CheckWarnings(program, diagnostics);
+  return true;
 }
 
 std::string FormatDiagnostics(std::string_view fileName, const Diagnostics& diagnostics) {
   std::string out;
   for (const Diagnostic& d : diagnostics.Sorted())
-    out += std::string(fileName) + ":" + std::to_string(d.line) + ": " + d.message + "\n";
+    out += std::string(fileName) + ":" + std::to_string(d.line) + ": " + (d.warning ? "warning: " : "") + d.message +
+           "\n";
   return out;
 }
 
-}  // namespace mkinst
+std::string FormatRoom(const Room& room) {
+  return std::to_string(room.instructions) + " of " + std::to_string(image::kInstructionCount) + " instructions, " +
+         std::to_string(room.textLines) + " of " + std::to_string(image::kTextLines) + " text lines, " +
+         std::to_string(room.paramBytes) + " of " + std::to_string(image::kParamBytes) + " parameter bytes";
+}
 
-namespace mkinst {
-
-bool CompileScriptFile(const std::string& path, image::Bytes& image, std::string_view consequence) {
+bool CompileScriptFile(const std::string& path, image::Bytes& image, std::string_view consequence,
+                       const CompileOptions& options) {
   std::string source;
   if (std::string error = ReadWholeFile(path, source); !error.empty()) {
     std::cerr << "mkinst: " << error << "\n";
     return false;
   }
   Diagnostics diagnostics;
-  if (Compile(source, image, diagnostics)) return true;
+  Room room;
+  bool compiled = Compile(source, image, diagnostics, &room);
   std::cerr << FormatDiagnostics(path, diagnostics);
-  std::cerr << "mkinst: " << diagnostics.Count() << (diagnostics.Count() == 1 ? " error" : " errors") << "; "
-            << consequence << "\n";
-  return false;
+  if (!compiled) {
+    std::cerr << "mkinst: " << Plural(diagnostics.Count(), "error") << "; " << consequence << "\n";
+    return false;
+  }
+  if (options.warningsAreErrors && diagnostics.WarningCount() > 0) {
+    std::cerr << "mkinst: " << Plural(diagnostics.WarningCount(), "warning") << " treated as errors (-Werror); "
+              << consequence << "\n";
+    return false;
+  }
+  if (!options.quiet) std::cout << path << ": " << FormatRoom(room) << "\n";
+  return true;
 }
 
 }  // namespace mkinst

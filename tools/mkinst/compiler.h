@@ -1,4 +1,5 @@
-// From script source to image: parse, check the block rules, assemble.
+// From script source to image: parse, check the block rules, assemble, and
+// look for what compiles but cannot be meant (warnings).
 #pragma once
 
 #include <string>
@@ -10,16 +11,35 @@
 
 namespace mkinst {
 
-// True when the source compiled; `image` then holds the image. Otherwise
-// `diagnostics` holds every error found.
-bool Compile(std::string_view source, image::Bytes& image, Diagnostics& diagnostics);
+// How much of the image's fixed room a script takes.
+struct Room {
+  int instructions = 0;  // of image::kInstructionCount
+  int textLines = 0;     // of image::kTextLines
+  int paramBytes = 0;    // of image::kParamBytes
+};
 
-// "FILE:LINE: message" lines, in line order.
+// True when the source compiled; `image` then holds the image. Otherwise
+// `diagnostics` holds every error found. Warnings are added when there is
+// no error, and do not make it fail. `room`, when given, is filled when it compiled.
+bool Compile(std::string_view source, image::Bytes& image, Diagnostics& diagnostics, Room* room = nullptr);
+
+// "FILE:LINE: message" and "FILE:LINE: warning: message" lines, in line order.
 std::string FormatDiagnostics(std::string_view fileName, const Diagnostics& diagnostics);
 
-// Reads and compiles the script file at `path`. On failure reports on
-// standard error (every diagnostic, then a count ending in `consequence`,
-// such as "no image written") and returns false.
-bool CompileScriptFile(const std::string& path, image::Bytes& image, std::string_view consequence);
+// "52 of 235 instructions, 40 of 200 text lines, 180 of 960 parameter bytes"
+std::string FormatRoom(const Room& room);
+
+struct CompileOptions {
+  bool quiet = false;          // no summary of the room taken
+  bool warningsAreErrors = false;  // -Werror
+};
+
+// Reads and compiles the script file at `path`. Reports on standard error
+// every diagnostic and, on failure, a count ending in `consequence` (such as
+// "no image written"), and returns false; with -Werror a warning fails it
+// too. On success prints the room the script takes on standard output,
+// unless quiet.
+bool CompileScriptFile(const std::string& path, image::Bytes& image, std::string_view consequence,
+                       const CompileOptions& options = {});
 
 }  // namespace mkinst

@@ -1,17 +1,25 @@
 #include "base/ascii.h"
 #include "tools/mkinst/parser.h"
 
+#include <array>
 #include <optional>
 
 #include "engine/image.h"
 #include "tools/mkinst/arguments.h"
 #include "tools/mkinst/lexer.h"
+#include "tools/mkinst/suggest.h"
 #include "tools/mkinst/text_literal.h"
 
 namespace mkinst {
 namespace {
 
 using Tokens = std::vector<Token>;
+
+constexpr std::array<std::string_view, engine::kScriptWords.size()> kInstructionWords = [] {
+  std::array<std::string_view, engine::kScriptWords.size()> words{};
+  for (size_t i = 0; i < words.size(); ++i) words[i] = engine::kScriptWords[i].word;
+  return words;
+}();
 
 bool IsWord(const Tokens& tokens, size_t at, std::string_view word) {
   return at < tokens.size() && tokens[at].kind == TokenKind::Word && base::SameLetters(tokens[at].text, word);
@@ -76,7 +84,7 @@ void Parser::Line(std::string_view text, int line) {
   } else if (base::SameLetters(word, kFileLineWord) || base::SameLetters(word, kFileEndWord)) {
     Error(line, "'" + word + "' belongs inside write_file ... end_write");
   } else {
-    Error(line, "unknown instruction '" + word + "'");
+    Error(line, "unknown instruction '" + word + "'" + DidYouMean(word, kInstructionWords));
   }
 }
 
@@ -119,7 +127,9 @@ bool Parser::FileLine(const Tokens& tokens, bool whole, int line) {
     return true;
   }
   if (std::string error = CheckTextLine(tokens[1].text); !error.empty()) Error(line, error);
+  entry.textLines.resize(entry.texts.size(), entry.line);
   entry.texts.push_back(tokens[1].text);
+  entry.textLines.push_back(line);
   return true;
 }
 

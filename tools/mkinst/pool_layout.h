@@ -33,6 +33,10 @@ class PoolLayout {
   std::string PlaceParams(int offset, const std::vector<uint8_t>& bytes);
   std::string PlaceTexts(int line, const std::vector<std::string>& texts);
 
+  // Bytes and lines written so far, by instructions and raw contents alike.
+  int ParamBytesUsed() const { return UsedCount(paramUse_); }
+  int TextLinesUsed() const { return UsedCount(lineUse_); }
+
   // Raw pool contents over what the instructions left unused.
   std::string OverlayParams(int offset, const std::vector<uint8_t>& bytes);
   std::string OverlayLine(int line, const std::string& text, int length);
@@ -41,6 +45,12 @@ class PoolLayout {
   enum class Use : uint8_t { Free, Instruction, Overlay };
   void WriteLine(int line, const std::string& text, int length);
   bool LineEquals(int line, const std::string& text) const;
+  template <size_t N>
+  static int UsedCount(const std::array<enum Use, N>& uses) {
+    int count = 0;
+    for (Use use : uses) count += use != Use::Free ? 1 : 0;
+    return count;
+  }
 
   image::Bytes& image_;
   std::array<Use, image::kParamBytes> paramUse_{};

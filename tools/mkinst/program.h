@@ -28,6 +28,9 @@ struct Entry {
   uint8_t opcode = 0;
   std::vector<ParamValue> params;  // in fetch order (engine::OpcodeInfo::params)
   std::vector<std::string> texts;  // code page 437 bytes, in fetch order
+  // The source line of each text where it is not `line` (a write_file's
+  // lines), for messages about one of them.
+  std::vector<int> textLines;
   std::optional<int32_t> paramAt;  // explicit operand (@param=N)
   std::optional<int32_t> textAt;   // explicit text index (@text=N)
   std::array<uint8_t, 4> raw{};

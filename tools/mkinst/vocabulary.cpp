@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "tools/mkinst/suggest.h"
+
 namespace mkinst {
 namespace {
 
@@ -41,6 +43,8 @@ std::string ParseColour(const Token& token, std::string_view name, int high, Par
       return {};
     }
     int colour = ColourNumber(token.text);
+    std::string hint = colour < 0 ? DidYouMean(token.text, kColourNames) : std::string();
+    if (!hint.empty()) return "unknown colour '" + token.text + "'" + hint;
     if (colour < 0) return "unknown colour '" + token.text + "' (black, blue, green, cyan, red, magenta, brown, "
                            "lightgrey, darkgrey, lightblue, lightgreen, lightcyan, lightred, lightmagenta, yellow, "
                            "white, or a number)";
