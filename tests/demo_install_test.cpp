@@ -293,6 +293,7 @@ struct ScreenCase {
   const char* name;
   std::string keys;
   std::vector<Spot> spots;
+  bool nothingWritten;  // C: is still as it was
 };
 
 void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
@@ -305,39 +306,39 @@ const std::vector<ScreenCase> kScreens = {
      {{25, 1, "Harbour Almanac 1.0  Installation", 0x3F},
       {13, 5, "Welcome to Harbour Almanac 1.0, the tide tables and", 0x1F},
       {17, 13, "Press ENTER to begin the installation.", 0x30},  // the unframed window inside
-      {1, 25, " ENTER continue   ESC leave without installing", 0x70}}},
+      {1, 25, " ENTER continue   ESC leave without installing", 0x70}}, true},
     {"WhatWillBeInstalled",
      "x<Enter>",
      {{11, 5, "Harbour Almanac 1.0 comes in seven parts on this disk:", 0x1F},
-      {12, 15, "Sample logbooks     SAMPLES.ARC   529 KB  SAMPLES", 0x30}}},
+      {12, 15, "Sample logbooks     SAMPLES.ARC   529 KB  SAMPLES", 0x30}}, true},
     {"SourceOffersTheCurrentPath",
      "x<Enter><Enter>",
-     {{13, 9, "Where are the Harbour Almanac files?", 0x1F}, {13, 12, "A:\\ ", 0x0F}}},
+     {{13, 9, "Where are the Harbour Almanac files?", 0x1F}, {13, 12, "A:\\ ", 0x0F}}, true},
     {"DestinationOffersTheBootDrive",
      "x<Enter><Enter><Enter>",
-     {{13, 9, "Install Harbour Almanac into which directory?", 0x1F}, {13, 12, "C:\\HARBOUR ", 0x0F}}},
+     {{13, 9, "Install Harbour Almanac into which directory?", 0x1F}, {13, 12, "C:\\HARBOUR ", 0x0F}}, true},
     {"MenuFullHighlighted",
      kToMenu,
      {{17, 7, "What shall be installed into C:\\HARBOUR?", 0x1F},
       {26, 9, "Full installation     2.7 MB", 0x4F},
-      {26, 11, "Minimal installation  0.5 MB", 0x70}}},
-    {"MenuDownHighlightsMinimal", kToMenu + "<Down>", {{26, 11, "Minimal installation  0.5 MB", 0x4F}}},
+      {26, 11, "Minimal installation  0.5 MB", 0x70}}, true},
+    {"MenuDownHighlightsMinimal", kToMenu + "<Down>", {{26, 11, "Minimal installation  0.5 MB", 0x4F}}, true},
     {"CompletionMessage",
      kToMenu + kFullChoice,
-     {{15, 8, "Harbour Almanac 1.0 is installed in C:\\HARBOUR.", 0x1F}, {1, 25, " ENTER continue ", 0x70}}},
+     {{15, 8, "Harbour Almanac 1.0 is installed in C:\\HARBOUR.", 0x1F}, {1, 25, " ENTER continue ", 0x70}}, false},
     {"ClosingScreenInTwoWindows",
      kToMenu + kFullChoice + "<Enter>",
      {{11, 6, "Thank you for choosing Harbour Almanac.", 0x1F},
       {15, 12, "The manual comes next. PgDn and PgUp turn its pages,", 0x30},
-      {1, 25, " ESC read the manual ", 0x70}}},
-    {"EscOnTheGreetingInstallsNothing", "x<Esc>", {{17, 10, "Nothing has been installed or changed.", 0x1F}}},
-    {"EscOnTheListInstallsNothing", "x<Enter><Esc>", {{17, 10, "Nothing has been installed or changed.", 0x1F}}},
+      {1, 25, " ESC read the manual ", 0x70}}, false},
+    {"EscOnTheGreetingInstallsNothing", "x<Esc>", {{17, 10, "Nothing has been installed or changed.", 0x1F}}, true},
+    {"EscOnTheListInstallsNothing", "x<Enter><Esc>", {{17, 10, "Nothing has been installed or changed.", 0x1F}}, true},
     {"EscOnTheSourceStartsOver",
      "x<Enter><Enter><Esc>",
-     {{13, 5, "Welcome to Harbour Almanac 1.0, the tide tables and", 0x1F}}},
+     {{13, 5, "Welcome to Harbour Almanac 1.0, the tide tables and", 0x1F}}, true},
     {"EscOnTheDestinationStartsOver",
      "x<Enter><Enter><Enter><Esc>",
-     {{13, 5, "Welcome to Harbour Almanac 1.0, the tide tables and", 0x1F}}},
+     {{13, 5, "Welcome to Harbour Almanac 1.0, the tide tables and", 0x1F}}, true},
 };
 
 TEST_P(DemoScreens, RunStopsForAKeyAtTheScreen) {
@@ -350,7 +351,7 @@ TEST_P(DemoScreens, RunStopsForAKeyAtTheScreen) {
     EXPECT_EQ(r.dump.Text(spot.column, spot.row, static_cast<int>(text.size())), text) << "row " << spot.row;
     EXPECT_EQ(r.dump.Attribute(spot.column, spot.row), spot.attribute) << text;
   }
-  if (std::string(c.name).rfind("Esc", 0) == 0) {
+  if (c.nothingWritten) {
     EXPECT_EQ(Entries(c_, true), std::set<std::string>{});
     EXPECT_TRUE(ReadBytes(c_ / "AUTOEXEC.BAT") == autoexec_);
   }
