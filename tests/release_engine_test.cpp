@@ -78,7 +78,7 @@ TEST(ReleaseEngine, RunsTheSameDemonstrationAsTheDebugEngine) {
   EXPECT_EQ(debug.exitStatus, 3);
   EXPECT_EQ(release.dump.rows, debug.dump.rows);
   EXPECT_EQ(release.dump.attributes, debug.dump.attributes);
-  EXPECT_NE(release.dump.Text(1, 1, 80).find("INSTALL demonstration"), std::string::npos);
+  EXPECT_NE(release.dump.Text(1, 1, 80).find("Harbour Almanac 1.0  Installation"), std::string::npos);
 }
 
 TEST(ReleaseEngine, IsWhatEmbedTakesByDefault) {
