@@ -1,9 +1,12 @@
 // image/actions.inst from end to end: build/INSTALL runs it headless on a
-// source disk made with mkinst pack and an empty hard disk, and the
-// installed tree, the batch file and the log must be what
-// tests/data/actions/expected/ holds.
+// source disk made with mkinst pack and a hard disk that holds only the
+// user's AUTOEXEC.BAT and a COMMAND.COM, and the installed tree, the batch
+// file, the edited AUTOEXEC.BAT and its backup, what the two programs were
+// given and the log must be what tests/data/actions/expected/ holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -48,18 +51,36 @@ std::string WithCrLf(const std::string& text) {
   return out;
 }
 
+std::string Expected(const std::string& name) { return ReadBinaryFile(kData + "/expected/" + name); }
+
 class InstallerScriptTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    unsetenv("COMSPEC");  // the boot drive is C:
     fs::create_directories(disk_);
     fs::create_directories(hd_);
+    fs::create_directories(out_);
     for (const auto& item : fs::directory_iterator(kData + "/disk")) fs::copy(item.path(), disk_ / item.path().filename());
     // A directory that the copy pattern also finds: passed over.
     fs::create_directories(disk_ / "OLD.TXT");
     Pack("PROGRAM.ARC", {"program/ORBIT.EXE", "program/ORBIT.CFG"});
     Pack("DATA.ARC", {"data/LEVEL1.DAT", "data/LEVEL2.DAT"});
     Pack("DOCS.ARC", {"docs/MANUAL.DOC"});
-    ASSERT_EQ(RunMkinst({"compile", std::string(SOURCE_DIR) + "/image/actions.inst", "-o", image_}).exitStatus, 0);
+    // The user's start-up file as it stood before the installation: what
+    // the backup must hold afterwards.
+    testing_support::WriteBinaryFile((hd_ / "AUTOEXEC.BAT").string(), Expected("AUTOEXEC.OLD"));
+    // The two programs record their arguments, one "|" after each, outside
+    // the drives, so that the tree holds only what the installer made.
+    WriteRecorder(disk_ / "SETSOUND.EXE", out_ / "SETSOUND.OUT");
+    WriteRecorder(hd_ / "COMMAND.COM", out_ / "SHELL.OUT");
+    const RunResult compiled =
+        RunMkinst({"compile", std::string(SOURCE_DIR) + "/image/actions.inst", "-o", image_, "--quiet", "-Werror"});
+    ASSERT_EQ(compiled.exitStatus, 0) << compiled.stderrText;
+  }
+  static void WriteRecorder(const fs::path& program, const fs::path& record) {
+    testing_support::WriteBinaryFile(program.string(), "#!/bin/sh\nprintf '%s|' \"$@\" > '" + record.string() +
+                                                           "'\necho >> '" + record.string() + "'\n");
+    fs::permissions(program, fs::perms::owner_all, fs::perm_options::add);
   }
   void Pack(const std::string& archive, const std::vector<std::string>& files) {
     std::vector<std::string> args = {"pack", (disk_ / archive).string()};
@@ -74,13 +95,16 @@ class InstallerScriptTest : public ::testing::Test {
   ScratchDir scratch_{"installer"};
   fs::path disk_ = fs::path(scratch_.Path()) / "disk";
   fs::path hd_ = fs::path(scratch_.Path()) / "hd";
+  fs::path out_ = fs::path(scratch_.Path()) / "out";
   std::string image_ = scratch_.File("actions.img");
 };
 
-TEST_F(InstallerScriptTest, InstallsTheTreeWritesTheBatchFileAndLogsEveryStep) {
+TEST_F(InstallerScriptTest, InstallsTheTreeEditsAutoexecRunsTheProgramsAndLogsEveryStep) {
   const RunResult run = Install("ORBIT 2.1");
   ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
-  EXPECT_EQ(Tree(hd_), ReadBinaryFile(kData + "/expected/tree.txt"));
+  // No FMODTEMP.X2X is left beside AUTOEXEC.BAT, and the shell's COPY was
+  // only recorded, so no ORBIT.BAK.
+  EXPECT_EQ(Tree(hd_), Expected("tree.txt"));
   const struct {
     std::string installed, source;
   } files[] = {
@@ -91,7 +115,13 @@ TEST_F(InstallerScriptTest, InstallsTheTreeWritesTheBatchFileAndLogsEveryStep) {
   };
   for (const auto& f : files)
     EXPECT_EQ(ReadBinaryFile((hd_ / f.installed).string()), ReadBinaryFile(kData + "/" + f.source)) << f.installed;
-  EXPECT_EQ(ReadBinaryFile((hd_ / "ORBIT.LOG").string()), WithCrLf(ReadBinaryFile(kData + "/expected/ORBIT.LOG.txt")));
+  EXPECT_EQ(ReadBinaryFile((hd_ / "AUTOEXEC.BAT").string()), Expected("AUTOEXEC.BAT"));
+  EXPECT_EQ(ReadBinaryFile((hd_ / "AUTOEXEC.OLD").string()), Expected("AUTOEXEC.OLD"));
+  // run passes the text behind the program's name; shell gives COMMAND.COM
+  // at the boot drive's root "/C " and the whole text.
+  EXPECT_EQ(ReadBinaryFile((out_ / "SETSOUND.OUT").string()), Expected("SETSOUND.OUT"));
+  EXPECT_EQ(ReadBinaryFile((out_ / "SHELL.OUT").string()), Expected("SHELL.OUT"));
+  EXPECT_EQ(ReadBinaryFile((hd_ / "ORBIT.LOG").string()), WithCrLf(Expected("ORBIT.LOG.txt")));
   // The last chdir left the user in the data directory.
   EXPECT_EQ(run.dump.Text(1, 24, 31), "Installed. Now in C:\\ORBIT\\DATA");
 }
@@ -101,8 +131,11 @@ TEST_F(InstallerScriptTest, AWrongDiskStopsBeforeAnythingIsCopied) {
   EXPECT_EQ(run.exitStatus, 3);  // waiting in the label dialog
   EXPECT_NE(run.dump.Text(1, 17, 80).find("Disk label does not match: ORBIT2.1"), std::string::npos);
   // The log and the first directory are there (the 95 before the first
-  // copy); nothing else.
-  EXPECT_EQ(Tree(hd_), "ORBIT.LOG\nORBIT/\n");
+  // copy); nothing else: AUTOEXEC.BAT untouched, no backup, no program run.
+  EXPECT_EQ(Tree(hd_), "AUTOEXEC.BAT\nCOMMAND.COM\nORBIT.LOG\nORBIT/\n");
+  EXPECT_EQ(ReadBinaryFile((hd_ / "AUTOEXEC.BAT").string()), Expected("AUTOEXEC.OLD"));
+  EXPECT_FALSE(fs::exists(out_ / "SETSOUND.OUT"));
+  EXPECT_FALSE(fs::exists(out_ / "SHELL.OUT"));
 }
 
 }  // namespace
