@@ -47,7 +47,7 @@ bool IsCopyPattern(std::string_view source) {
 
 Outcome CopyFiles(std::string_view source, std::string_view destinationDirectory, const StatusField& field) {
   const DosPathParts parts = SplitDosPath(source);
-  if (!IsCopyPattern(source)) return CopyOne(parts.directory, parts.FileName().view(), destinationDirectory, field);
+  if (!IsCopyPattern(source)) return CopyOne(parts.directory, parts.FileName(), destinationDirectory, field);
   platform::SearchRec rec;
   for (platform::Status found = platform::DosFindFirst(source, kSearchEverything, rec); found == platform::kOk;
        found = platform::DosFindNext(rec)) {
@@ -60,7 +60,7 @@ Outcome CopyFiles(std::string_view source, std::string_view destinationDirectory
 Outcome ExtractInto(std::string_view source, std::string_view destinationDirectory, const StatusField& field) {
   const DosPathParts parts = SplitDosPath(source);
   if (destinationDirectory.size() + parts.baseName.size() > kBatchPathChars) return Outcome::Done;
-  const base::Text12 fileName = parts.FileName();
+  const base::Text12 fileName(parts.FileName());
   ShowStatusName(field, fileName.view());
   for (;;) {
     const ExtractResult result = ExtractArchive(source, destinationDirectory, field);

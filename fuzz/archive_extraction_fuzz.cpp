@@ -12,32 +12,16 @@
 #include <string>
 
 #include "actions/archive_extraction.h"
+#include "fuzz/harness.h"
 #include "engine/startup.h"
 #include "platform/platform.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace fuzz_harness;
 
-struct RunEnded {
-  int status;
-};
-[[noreturn]] void OnEnd(int status) { throw RunEnded{status}; }
 
-// A: the source disk, C: the target, in one scratch directory of this
-// process that is removed when it ends.
-const std::string& Scratch() {
-  static const std::string& path = *new std::string([] {
-    std::string pattern = (fs::temp_directory_path() / "extraction-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(Scratch(), ignored);
-    });
-    return pattern;
-  }());
-  return path;
-}
 
 bool DosLikeName(const std::string& name) {
   if (name.empty() || name.size() > 12) return false;
@@ -60,15 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ofstream out(Scratch() + "/a/FUZZ.ARC", std::ios::binary);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
-  engine::InitialiseModules();
-  platform::ReleaseHeap();
   // Y and N for the overwrite question, ESC for the dialogs that only quit.
-  if (!platform::StartHostForTest({"--drive", "A=" + Scratch() + "/a", "--drive", "C=" + Scratch() + "/c",
-                                   "--keys", "YNYNYNYN<Esc>"})
-           .empty())
-    std::abort();
-  platform::SetProcessEndHandler(&OnEnd);
-  engine::InitialiseModules();
+  StartRun({"--drive", "A=" + Scratch() + "/a", "--drive", "C=" + Scratch() + "/c", "--keys", "YNYNYNYN<Esc>"});
   try {
     actions::ExtractArchive("A:\\FUZZ.ARC", "C:\\DEST", actions::StatusField{10, 10, 7, 1});
   } catch (const RunEnded&) {

@@ -13,18 +13,13 @@
 
 #include "console/screen.h"
 #include "engine/interpreter.h"
+#include "fuzz/harness.h"
 #include "engine/script.h"
 #include "engine/startup.h"
 #include "platform/fault_injection.h"
 #include "platform/platform.h"
 
 namespace {
-
-struct RunEnded {
-  int status;
-};
-
-[[noreturn]] void OnEnd(int status) { throw RunEnded{status}; }
 
 std::string KeyNotation(const uint8_t* keys, size_t count) {
   std::string text;
@@ -36,27 +31,13 @@ std::string KeyNotation(const uint8_t* keys, size_t count) {
   return text;
 }
 
-// The drive the scripts write to: directories, copies, extractions, the log
-// and script-written files land in a scratch directory of this process,
-// never in the directory the fuzzer was started from. It is emptied before
-// every run, so that no run depends on what an earlier one left.
-const std::string& ScratchDrive() {
-  // Never destroyed: the exit handler that removes the directory reads it.
-  static const std::string& path = *new std::string([] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "interpreter-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(ScratchDrive(), ignored);
-    });
-    return pattern;
-  }());
-  return path;
-}
-
+// The drive the scripts write to (directories, copies, extractions, the log,
+// script-written files) is the harness's scratch directory, never the one the
+// fuzzer was started from. It is emptied before every run, so that no run
+// depends on what an earlier one left.
 void EmptyScratchDrive() {
   std::error_code ignored;
-  for (const auto& item : std::filesystem::directory_iterator(ScratchDrive(), ignored))
+  for (const auto& item : std::filesystem::directory_iterator(fuzz_harness::Scratch(), ignored))
     std::filesystem::remove_all(item.path(), ignored);
 }
 
@@ -76,25 +57,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::copy_n(data, imageBytes, bytes.begin());
   const size_t keyCount = std::min<size_t>(size - imageBytes, 64);
 
-  // What the previous run left open is closed while its holders still
-  // exist; then the heap is given back whole, as after a program's end.
-  engine::InitialiseModules();
-  platform::ReleaseHeap();
   EmptyScratchDrive();
-  const std::vector<std::string> options = {"--max-steps", "3000", "--drive", "C=" + ScratchDrive(), "--keys",
-                                            "<Enter>" + KeyNotation(data + imageBytes, keyCount)};
-  if (!platform::StartHostForTest(options).empty()) std::abort();
-  platform::SetProcessEndHandler(&OnEnd);
+  fuzz_harness::StartRun({"--max-steps", "3000", "--drive", "C=" + fuzz_harness::Scratch(), "--keys",
+                          "<Enter>" + KeyNotation(data + imageBytes, keyCount)});
   // Nothing a fuzzed script names is ever run on this machine.
   platform::InjectFault(platform::DosCall::Exec, 1, platform::kFileNotFound, UINT32_MAX);
-  engine::InitialiseModules();
   engine::LoadImage(bytes);
   try {
     console::HideCursor();
     console::SetUpDisplay();
     engine::RunScript();
     platform::EndProcess(0);
-  } catch (const RunEnded& end) {
+  } catch (const fuzz_harness::RunEnded& end) {
     if (!KnownStatus(end.status)) std::abort();
   }
   return 0;

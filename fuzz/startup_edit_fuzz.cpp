@@ -16,30 +16,16 @@
 #include <vector>
 
 #include "actions/startup_edit.h"
+#include "fuzz/harness.h"
 #include "engine/startup.h"
 #include "platform/platform.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace fuzz_harness;
 
-struct RunEnded {
-  int status;
-};
-[[noreturn]] void OnEnd(int status) { throw RunEnded{status}; }
 
-const std::string& Scratch() {
-  static const std::string& path = *new std::string([] {
-    std::string pattern = (fs::temp_directory_path() / "startup-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(Scratch(), ignored);
-    });
-    return pattern;
-  }());
-  return path;
-}
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -94,12 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fs::create_directories(Scratch() + "/c");
   std::ofstream(Scratch() + "/c/AUTOEXEC.BAT", std::ios::binary) << original;
 
-  engine::InitialiseModules();
-  platform::ReleaseHeap();
-  if (!platform::StartHostForTest({"--drive", "C=" + Scratch() + "/c", "--keys", "<Esc><Esc>"}).empty())
-    std::abort();
-  platform::SetProcessEndHandler(&OnEnd);
-  engine::InitialiseModules();
+  StartRun({"--drive", "C=" + Scratch() + "/c", "--keys", "<Esc><Esc>"});
   const std::vector<actions::EditItem> items = {
       {actions::EditStep::File, "C:\\AUTOEXEC.BAT"}, {actions::EditStep::Backup, "AUTOEXEC.OLD"},
       {actions::EditStep::Prefix, "REM"},            {actions::EditStep::Disable, "MOUSE"},

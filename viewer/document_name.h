@@ -1,23 +1,16 @@
-// The document's name as DOS takes it apart: directory, base name and
-// extension, each cut to what a DOS name holds. The viewer opens the name
-// put together again from the three, and names the file to the user by
-// base name and extension.
+// The document's name as DOS takes it apart (base/dos_path_split.h): the
+// viewer opens the name put together again from its three parts, and names
+// the file to the user by base name and extension.
 #pragma once
 
-#include <string>
 #include <string_view>
+
+#include "base/dos_path_split.h"
 
 namespace viewer {
 
-struct DosName {
-  std::string directory;  // up to and including the last "\" or ":"; at most 67 characters
-  std::string baseName;   // up to the first "." of the rest; at most 8 characters
-  std::string extension;  // from that "." on; at most 4 characters with the "."
+using DosName = base::DosPathParts;
 
-  std::string Path() const { return directory + baseName + extension; }
-  std::string FileName() const { return baseName + extension; }
-};
-
-DosName SplitDosName(std::string_view name);
+inline DosName SplitDosName(std::string_view name) { return base::SplitDosPath(name); }
 
 }  // namespace viewer
