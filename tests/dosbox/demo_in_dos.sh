@@ -74,9 +74,11 @@ EOF
 
 status=0
 # HOME is the scratch directory's, so that DOSBox and SDL keep their files
-# there; without the dummy drivers SDL would draw on whatever it finds.
+# there; without the dummy drivers SDL would draw on whatever it finds. The
+# [autoexec]'s own exit ends DOSBox (its -exit only ends it after a program
+# named on its command line).
 HOME="$WORK/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-  timeout -k 5 "$LIMIT_SECONDS" dosbox -conf "$WORK/dosbox.conf" -exit \
+  timeout -k 5 "$LIMIT_SECONDS" dosbox -conf "$WORK/dosbox.conf" \
   </dev/null >"$WORK/dosbox.log" 2>&1 || status=$?
 [ "$status" -eq 0 ] || { cat "$WORK/dosbox.log"; fail "dosbox ended with status $status (124: it did not exit in ${LIMIT_SECONDS} s)"; }
 for out in BEFORE AUTOEXEC PATH HARBOUR; do
