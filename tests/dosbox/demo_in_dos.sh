@@ -17,7 +17,7 @@
 # shell ends that shell. DOSBox lacks PROMPT and cannot reach its Z:\KEYB
 # once PATH is replaced, so those two lines of the sample file report
 # "Illegal command" there; that is DOSBox, not the edit.
-# Usage: demo_in_dos.sh BUILD_DIR. Exits 77 when dosbox is not installed
+# Usage: demo_in_dos.sh BUILD_DIR [SOURCE_DIR]. Exits 77 when dosbox is not installed
 # (scripts/packages installs it). Needs no terminal and no key; every
 # program it starts is bounded by a timeout.
 set -u
