@@ -23,6 +23,7 @@
 #include "tests/screens_fixture.h"
 #include "tests/support/image_builder.h"
 #include "tests/support/run_install.h"
+#include "tests/support/scratch_tree.h"
 
 namespace actions_testing {
 
@@ -98,18 +99,12 @@ class FileSizeLimit {
   struct rlimit saved_ {};
 };
 
-class ActionsTest : public screens_testing::InProcess {
+class ActionsTest : public screens_testing::InProcess, protected testing_support::ScratchTree {
  protected:
-  void SetUp() override {
-    root_ = fs::canonical(testing_support::MakeScratchDir("actions")).string();
-    for (const char* drive : {"a", "c", "d"}) fs::create_directories(HostPath(drive));
-  }
+  void SetUp() override { MakeTree("actions", {"a", "c", "d"}); }
   void TearDown() override {
     InProcess::TearDown();
-    std::error_code ignored;
-    for (const auto& item : fs::recursive_directory_iterator(root_, ignored))
-      if (!item.is_symlink()) fs::permissions(item.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(root_, ignored);
+    RemoveTree();
   }
 
   std::vector<std::string> Drives(std::vector<std::string> extra = {}) const {
@@ -138,32 +133,6 @@ class ActionsTest : public screens_testing::InProcess {
     FileSizeLimit limit(fileSizeLimit);
     return testing_support::RunInstall(args);
   }
-
-  std::string HostPath(const std::string& relative) const { return root_ + "/" + relative; }
-  void Write(const std::string& relative, const std::string& bytes) const {
-    fs::create_directories(fs::path(HostPath(relative)).parent_path());
-    std::ofstream out(HostPath(relative), std::ios::binary | std::ios::trunc);
-    out << bytes;
-  }
-  std::string Read(const std::string& relative) const {
-    std::ifstream in(HostPath(relative), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  bool Exists(const std::string& relative) const { return fs::exists(fs::symlink_status(HostPath(relative))); }
-  // The names in a host directory, sorted, directories with a trailing "/".
-  std::vector<std::string> List(const std::string& relative) const {
-    std::vector<std::string> names;
-    for (const auto& item : fs::directory_iterator(HostPath(relative)))
-      names.push_back(item.path().filename().string() + (item.is_directory() ? "/" : ""));
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  void MakeReadOnly(const std::string& relative) const {
-    fs::permissions(HostPath(relative), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
-  }
-
-  std::string root_;
 };
 
 // Dialog rows of a dump: the title on frame row 17, the code at column 74 of

@@ -17,24 +17,18 @@
 #include "platform/platform.h"
 #include "tests/support/image_builder.h"
 #include "tests/support/run_install.h"
+#include "tests/support/scratch_tree.h"
 
 namespace startup_testing {
 
 namespace fs = std::filesystem;
 
-class ScratchDisk : public ::testing::Test {
+class ScratchDisk : public ::testing::Test, protected testing_support::ScratchTree {
  protected:
-  void SetUp() override {
-    root_ = fs::canonical(testing_support::MakeScratchDir("startup")).string();
-    fs::create_directories(HostPath("c"));
-    fs::create_directories(HostPath("a"));
-  }
+  void SetUp() override { MakeTree("startup", {"c", "a"}); }
   void TearDown() override {
     actions::CloseActivityLog();
-    std::error_code ignored;
-    for (const auto& item : fs::recursive_directory_iterator(root_, ignored))
-      if (!item.is_symlink()) fs::permissions(item.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(root_, ignored);
+    RemoveTree();
   }
 
   std::vector<std::string> Drives() const { return {"--drive", "C=" + HostPath("c"), "--drive", "A=" + HostPath("a")}; }
@@ -79,23 +73,6 @@ class ScratchDisk : public ::testing::Test {
     args.insert(args.end(), extra.begin(), extra.end());
     return testing_support::RunInstall(args);
   }
-
-  std::string HostPath(const std::string& relative) const { return root_ + "/" + relative; }
-  void Write(const std::string& relative, const std::string& bytes) const {
-    fs::create_directories(fs::path(HostPath(relative)).parent_path());
-    std::ofstream(HostPath(relative), std::ios::binary | std::ios::trunc) << bytes;
-  }
-  std::string Read(const std::string& relative) const {
-    std::ifstream in(HostPath(relative), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  bool Exists(const std::string& relative) const { return fs::exists(fs::symlink_status(HostPath(relative))); }
-  void MakeReadOnly(const std::string& relative) const {
-    fs::permissions(HostPath(relative), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
-  }
-
-  std::string root_;
 };
 
 // The title row of the dialog and the code in its lower right, from a dump.
