@@ -20,24 +20,13 @@
 #include <fstream>
 #include <string>
 
+#include "image/demo/payload.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-class Noise {
- public:
-  explicit Noise(uint32_t seed) : state_(seed * 2654435761u + 1u) {}
-  uint32_t Next() {
-    state_ ^= state_ << 13;
-    state_ ^= state_ >> 17;
-    state_ ^= state_ << 5;
-    return state_;
-  }
-  uint32_t Below(uint32_t bound) { return Next() % bound; }
-
- private:
-  uint32_t state_;
-};
+using demo::Noise;  // the demonstration's own deterministic source
 
 constexpr std::array<const char*, 48> kWords = {
     "tide",    "harbour", "wind",   "north",   "south",  "east",   "west",    "swell",   "anchor",  "buoy",

@@ -19,6 +19,7 @@
 #include "fuzz/harness.h"
 #include "engine/startup.h"
 #include "platform/platform.h"
+#include "tests/support/dos_lines.h"
 
 namespace {
 
@@ -32,26 +33,7 @@ std::string ReadAll(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The lines as DOS reads them: CR, LF or CR LF end a line, Ctrl-Z the file.
-std::vector<std::string> DosLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::string current;
-  bool open = false;
-  for (size_t i = 0; i < bytes.size() && bytes[i] != '\x1a'; ++i) {
-    const char c = bytes[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(current.substr(0, 255));
-      current.clear();
-      open = false;
-      if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-      continue;
-    }
-    current.push_back(c);
-    open = true;
-  }
-  if (open) lines.push_back(current.substr(0, 255));
-  return lines;
-}
+using testing_support::DosLines;
 
 const std::string kFirst = "REM FIRST";
 const std::string kLast = "CALL C:\\TOOLS\\GO.BAT";

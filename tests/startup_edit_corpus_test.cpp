@@ -9,6 +9,7 @@
 
 #include "actions/startup_edit.h"
 #include "tests/startup_edit_fixture.h"
+#include "tests/support/dos_lines.h"
 
 namespace {
 
@@ -23,27 +24,7 @@ const std::string kDirectory = "C:\\TOOLS";
 
 std::string CorpusDirectory() { return std::string(SOURCE_DIR) + "/../shared/corpus/startup"; }
 
-// The file's lines as DOS reads them, worked out here on its own: a line
-// ends at CR, CR LF or LF; Ctrl-Z ends the file; 255 characters are kept.
-std::vector<std::string> DosLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::string current;
-  bool open = false;
-  for (size_t i = 0; i < bytes.size() && bytes[i] != '\x1a'; ++i) {
-    char c = bytes[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(current.substr(0, 255));
-      current.clear();
-      open = false;
-      if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-      continue;
-    }
-    current.push_back(c);
-    open = true;
-  }
-  if (open) lines.push_back(current.substr(0, 255));
-  return lines;
-}
+using testing_support::DosLines;
 
 // The new file must be CR LF lines only, ending in CR LF, without Ctrl-Z.
 bool SplitCrLf(const std::string& bytes, std::vector<std::string>& lines, std::string& fault) {
