@@ -82,9 +82,11 @@ ExtractResult ExtractArchive(std::string_view archivePath, std::string_view dest
   if (destination.empty() || destination.back() != '\\') destination.Append('\\');
 
   if (platform::Status status = codec::OpenArchive(archive.view()); status != platform::kOk) return {status, false};
-  if (int16_t status = codec::LzwInit(kCodeBits, codec::HeapGetBlock); status != codec::kLzwReady) {
+  // The decoder's statuses are its own (negative); the dialog shows a
+  // refused table as the program's out-of-memory code.
+  if (codec::LzwInit(kCodeBits, codec::HeapGetBlock) != codec::kLzwReady) {
     codec::CloseArchive();
-    return {status, false};
+    return {base::OutOfMemory, false};
   }
   ExtractResult result;
   for (;;) {

@@ -21,7 +21,8 @@ namespace actions {
 struct ExtractResult {
   // 0 when the archive was read to its end (an empty archive and one that
   // ends inside a name included); otherwise the status of opening the
-  // archive or of starting the decoder, for the caller's dialog.
+  // archive, or 224 (out of memory) when the decoder cannot start, for the
+  // caller's dialog.
   platform::Status status = platform::kOk;
   // The user chose to quit in one of the member dialogs; the archive is
   // closed and the decoder's tables are given back.

@@ -8,8 +8,11 @@
 // twice). The log lines of the edit are held back until the new content is
 // in place, so that the log never records a change the file does not have.
 #include "actions/activity_log.h"
+#include "actions/log_captions.h"
 #include "actions/startup_edit.h"
 #include "actions/startup_edit_backup.h"
+#include "base/ascii.h"
+#include "base/dos_path_split.h"
 #include "console/messages.h"
 #include "platform/platform.h"
 
@@ -34,7 +37,7 @@ Status WriteAddedLines(platform::TextFile& out, const std::vector<std::string>& 
                        std::vector<HeldLogLine>& log) {
   for (const std::string& line : lines) {
     if (Status status = platform::TextWriteLine(out, line); status != platform::kOk) return status;
-    log.push_back({"Added line: ", line});
+    log.push_back({kCaptionAddedLine, line});
   }
   return platform::kOk;
 }
@@ -44,14 +47,14 @@ Status WriteAddedLines(platform::TextFile& out, const std::vector<std::string>& 
 // holds is written out.
 Failure WriteNewContent(const EditSettings& settings, const EditPaths& paths, platform::TextFile& in,
                         platform::TextFile& out, std::vector<HeldLogLine>& log) {
-  log.push_back({"Modified file: ", paths.file});
+  log.push_back({kCaptionModifiedFile, paths.file});
   if (Status status = WriteAddedLines(out, settings.addFirst, log); status != platform::kOk)
     return {status, paths.temporary};
   std::string line;
   Status readStatus = platform::kOk;
   while (platform::TextReadLine(in, line, readStatus)) {
     EditedLine edited = EditOneLine(line, settings);
-    for (std::string& before : edited.disabledAs) log.push_back({"Disable line: ", std::move(before)});
+    for (std::string& before : edited.disabledAs) log.push_back({kCaptionDisableLine, std::move(before)});
     if (Status status = platform::TextWriteLine(out, edited.text); status != platform::kOk)
       return {status, paths.temporary};
   }
@@ -79,9 +82,16 @@ void DiscardTemporary(const EditPaths& paths, platform::TextFile& out) {
 Outcome EditStartupFile(std::span<const EditItem> items) {
   const EditSettings settings = CollectEditSettings(items);
   const EditPaths paths = EditPathsFor(settings);
+  // The temporary file stands beside the file under its fixed name: a file
+  // or a backup of that very name would be emptied by it.
+  if (base::SameLetters(paths.fileName, kTemporaryFileName) ||
+      base::SameLetters(base::SplitDosPath(paths.backup).FileName(), kTemporaryFileName)) {
+    console::MessageDialog(platform::kAccessDenied, paths.temporary);
+    return Outcome::Quit;
+  }
   if (!settings.backup.empty()) {
     if (MakeBackup(paths) == Outcome::Quit) return Outcome::Quit;
-    LogLine("Backup file: ", {paths.file, " TO: ", paths.backup});
+    LogLine(kCaptionBackupFile, {paths.file, kBackupJoin, paths.backup});
   }
   for (;;) {
     platform::TextFile out;

@@ -232,6 +232,24 @@ TEST_F(StartupEditTest, AReadOnlyFileStaysWholeAndNoLogLineClaimsTheEdit) {
   EXPECT_EQ(LogLines(), std::vector<std::string>{});
 }
 
+// The edit writes FMODTEMP.X2X beside the file: a file or a backup of that
+// name would be emptied by it, so such an edit is refused and nothing moves.
+TEST_F(StartupEditTest, AFileOrBackupNamedLikeTheTemporaryFileIsRefusedAndKept) {
+  for (const std::vector<actions::EditItem>& items :
+       {std::vector<actions::EditItem>{{actions::EditStep::File, "C:\\fmodtemp.x2x"},
+                                       {actions::EditStep::PathAddition, "C:\\TOOLS"}},
+        std::vector<actions::EditItem>{{actions::EditStep::File, "C:\\AUTOEXEC.BAT"},
+                                       {actions::EditStep::Backup, "FMODTEMP.X2X"}}}) {
+    Write("c/FMODTEMP.X2X", kOriginal);
+    Write("c/AUTOEXEC.BAT", kOriginal);
+    Start("<Esc>");
+    EXPECT_EQ(actions::EditStartupFile(items), actions::Outcome::Quit);
+    EXPECT_EQ(Read("c/FMODTEMP.X2X"), kOriginal);
+    EXPECT_EQ(Read("c/AUTOEXEC.BAT"), kOriginal);
+    EXPECT_EQ(LogLines(), std::vector<std::string>{});
+  }
+}
+
 TEST_F(StartupEditTest, ATemporaryFileThatCannotBeCreatedEndsTheRunWithAccessDenied) {
   Write("c/AUTOEXEC.BAT", kOriginal);
   Write("c/FMODTEMP.X2X", "someone else's\r\n");
