@@ -20,13 +20,6 @@ void SelectLetterFor(const std::string& path) {
   if (path.find("B:\\") != std::string::npos) SelectFloppyLetter(kDriveB);
 }
 
-bool Exists(const std::string& path) {
-  platform::DosFile probe;
-  if (platform::DosOpenRead(path, probe) != platform::kOk) return false;
-  platform::DosClose(probe);
-  return true;
-}
-
 // The copy loop: 0 when the source's end was reached and every byte
 // written, else the code of the first failure (a short write is 101).
 platform::Status CopyBlocks(platform::DosFile& in, platform::DosFile& out, const std::string& source,
@@ -80,7 +73,7 @@ Outcome CopyFile(std::string_view sourcePath, std::string_view destinationPath, 
       platform::DosClose(in);
       return Outcome::Declined;
     }
-    if (ask && Exists(destination)) {
+    if (ask && platform::DosFileExists(destination)) {
       const int16_t answer = console::MessageDialog(base::FileExists, destination);
       if (answer != console::AnswerYes) {
         platform::DosClose(in);

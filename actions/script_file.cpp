@@ -6,13 +6,6 @@ namespace actions {
 
 namespace {
 
-bool Exists(std::string_view name) {
-  platform::DosFile probe;
-  if (platform::DosOpenRead(name, probe) != platform::kOk) return false;
-  platform::DosClose(probe);
-  return true;
-}
-
 // Creates the file until it opens or the user quits (no subject: the
 // dialogs for a create's codes name no file).
 Outcome Create(std::string_view name, platform::TextFile& file) {
@@ -35,7 +28,7 @@ platform::Status WriteLines(platform::TextFile& file, std::span<const base::Text
 }  // namespace
 
 Outcome OpenScriptFile(std::string_view name, platform::TextFile& file) {
-  if (Exists(name)) {
+  if (platform::DosFileExists(name)) {
     const int16_t answer = console::MessageDialog(base::FileExists, name);
     if (answer == console::AnswerNo) return Outcome::Declined;
     if (answer != console::AnswerYes) return Outcome::Quit;

@@ -21,13 +21,6 @@ struct Failure {
   explicit operator bool() const { return status != platform::kOk; }
 };
 
-bool Exists(const std::string& path) {
-  platform::DosFile probe;
-  if (platform::DosOpenRead(path, probe) != platform::kOk) return false;
-  platform::DosClose(probe);
-  return true;
-}
-
 Failure CopyBlocks(platform::DosFile& in, const std::string& source, platform::DosFile& out,
                    const std::string& copy) {
   std::array<uint8_t, kCopyBufferBytes> buffer;
@@ -65,7 +58,7 @@ Outcome MakeBackup(const EditPaths& paths) {
     platform::DosFile in;
     while (platform::DosOpenRead(source, in) != platform::kOk)
       if (console::MessageDialog(platform::kFileNotFound, source) != console::AnswerRetry) return Outcome::Quit;
-    if (!asked && Exists(backup)) {
+    if (!asked && platform::DosFileExists(backup)) {
       int16_t answer = console::MessageDialog(base::FileExists, backup);
       if (answer != console::AnswerYes) {
         platform::DosClose(in);

@@ -69,10 +69,7 @@ platform::Status OpenOutputFile(bool checkExisting, std::string_view name) {
   gStreamIO.OutputName = name;
   gStreamIO.OutputCount = 0;
   gStreamIO.OutputStatus = platform::kOk;
-  platform::DosFile probe;
-  const bool exists = platform::DosOpenRead(gStreamIO.OutputName.view(), probe) == platform::kOk;
-  if (probe.IsOpen()) platform::DosClose(probe);
-  if (checkExisting && exists) return base::FileExists;
+  if (checkExisting && platform::DosFileExists(gStreamIO.OutputName.view())) return base::FileExists;
   return platform::DosCreate(gStreamIO.OutputName.view(), gStreamIO.OutputFile);
 }
 

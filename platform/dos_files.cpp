@@ -159,6 +159,13 @@ Status DosDelete(std::string_view path) {
   return kOk;
 }
 
+bool DosFileExists(std::string_view path) {
+  DosFile probe;
+  if (DosOpenRead(path, probe) != kOk) return false;
+  DosClose(probe);
+  return true;
+}
+
 bool DosSameFile(std::string_view first, std::string_view second) {
   struct stat a{}, b{};
   for (auto [path, info] : {std::pair{first, &a}, std::pair{second, &b}}) {

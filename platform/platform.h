@@ -147,6 +147,9 @@ Status DosDelete(std::string_view path);
 // True when both paths name one existing file: the same name reached two
 // ways (".." and the current directory, case, a link inside the drive).
 bool DosSameFile(std::string_view first, std::string_view second);
+// Whether a file is there, tested as DOS programs test it: opened read-only
+// and closed again.
+bool DosFileExists(std::string_view path);
 // Puts the file `source` in place of `target` on the same drive in one
 // step: a reader of `target` finds its old content or the new one whole,
 // even if the program is killed or the disk fills while `source` is
