@@ -40,9 +40,10 @@ platform::Status CopyBlocks(platform::DosFile& in, platform::DosFile& out, const
   }
 }
 
-// One attempt once both files are open: the data, the stamp, the closes.
-platform::Status CopyOnce(platform::DosFile& in, platform::DosFile& out, const std::string& source,
-                          const std::string& destination) {
+}  // namespace
+
+platform::Status CopyOpenFiles(platform::DosFile& in, platform::DosFile& out, const std::string& source,
+                               const std::string& destination) {
   platform::Status status = CopyBlocks(in, out, source, destination);
   if (status == platform::kOk) {
     uint32_t stamp = 0;
@@ -55,8 +56,6 @@ platform::Status CopyOnce(platform::DosFile& in, platform::DosFile& out, const s
   const platform::Status closed = platform::DosClose(out);
   return status != platform::kOk ? status : closed;
 }
-
-}  // namespace
 
 Outcome CopyFile(std::string_view sourcePath, std::string_view destinationPath, bool ask) {
   const std::string source = CollapseBackslashes(sourcePath);
@@ -85,7 +84,7 @@ Outcome CopyFile(std::string_view sourcePath, std::string_view destinationPath, 
     platform::DosFile out;
     platform::Status status = platform::DosCreate(destination, out);
     if (status == platform::kOk) {
-      status = CopyOnce(in, out, source, destination);
+      status = CopyOpenFiles(in, out, source, destination);
       if (status == platform::kOk) return Outcome::Done;
       platform::DosDelete(destination);
     } else {

@@ -12,7 +12,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include <string>
+
 #include "actions/outcome.h"
+#include "platform/platform.h"
 
 namespace actions {
 
@@ -24,6 +27,14 @@ inline constexpr size_t kCopyBlockBytes = 2048;
 // Outcome::Declined and nothing is copied. A destination that is the source
 // itself (reached by another path) is left alone: Declined, no question.
 Outcome CopyFile(std::string_view sourcePath, std::string_view destinationPath, bool ask);
+
+// One attempt once both files are open: the rest of `in` copied into `out`
+// in blocks (the floppy letter a path names made the active one before
+// each), the source's date and time carried over, both files closed. 0, or
+// the code of the first failure; a short write is 101, and a failed stamp
+// or close counts, since either can show a full disk.
+platform::Status CopyOpenFiles(platform::DosFile& in, platform::DosFile& out, const std::string& source,
+                               const std::string& destination);
 
 // drive 1 = A:, 2 = B:. Nothing happens when A: has a drive of its own.
 void SelectFloppyLetter(uint8_t drive);
