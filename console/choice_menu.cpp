@@ -4,6 +4,7 @@
 #include <array>
 #include <limits>
 
+#include "base/menu_places.h"
 #include "console/screen.h"
 #include "console/window.h"
 #include "platform/platform.h"
@@ -15,6 +16,11 @@ namespace {
 constexpr uint8_t kLastFrameColour = 15;  // above: the highlight has no frame
 constexpr int8_t kColumnLayout = 1;
 constexpr int8_t kRowLayout = 0;
+
+base::ButtonPlace PlaceOf(const MenuLayout& layout, int k) {
+  return base::MenuButtonPlace(layout.column, layout.row, layout.width, layout.height, layout.gap,
+                               layout.layout == kColumnLayout, k);
+}
 
 struct Button {
   base::Text80 Label;
@@ -46,20 +52,16 @@ class Menu {
   Button& Item(int k) { return buttons_[static_cast<size_t>(k - 1)]; }
 
   void PlaceButtons() {
-    int x = layout_.column, y = layout_.row;
     for (int k = 1; k <= count_; ++k) {
+      const base::ButtonPlace place = PlaceOf(layout_, k);
       WindowRecord& b = Item(k).Window;
-      b.X = static_cast<int8_t>(x);
-      b.Y = static_cast<int8_t>(y);
+      b.X = static_cast<int8_t>(place.column);
+      b.Y = static_cast<int8_t>(place.row);
       b.Width = layout_.width;
       b.Height = layout_.height;
       b.Colour = static_cast<uint8_t>(layout_.button);
       b.Framed = false;
       b.Shadow = false;
-      if (layout_.layout == kColumnLayout)
-        y += layout_.height + layout_.gap;
-      else
-        x += layout_.width + layout_.gap;
     }
   }
 
@@ -137,13 +139,10 @@ class Menu {
 }  // namespace
 
 bool MenuFits(const MenuLayout& layout, int count) {
-  int x = layout.column, y = layout.row;
   for (int k = 1; k <= count; ++k) {
-    if (x > std::numeric_limits<int8_t>::max() || y > std::numeric_limits<int8_t>::max()) return false;
-    if (layout.layout == kColumnLayout)
-      y += layout.height + layout.gap;
-    else
-      x += layout.width + layout.gap;
+    const base::ButtonPlace place = PlaceOf(layout, k);
+    if (place.column > std::numeric_limits<int8_t>::max() || place.row > std::numeric_limits<int8_t>::max())
+      return false;
   }
   return true;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "base/menu_places.h"
 #include "engine/opcodes.h"
 #include "tools/mkinst/syntax.h"
 
@@ -92,16 +93,16 @@ void BlockChecker::CheckButtonPlaces() {
   if (menu_ == nullptr || !menu_->valid || menu_->params.size() < kMenuParams) return;
   const auto param = [this](MenuParam i) { return menu_->params[i].value; };
   const bool column = param(kLayout) == kColumnLayout;
-  const int32_t step = column ? param(kHeight) + param(kGap) : param(kWidth) + param(kGap);
-  int32_t x = param(kColumn), y = param(kRow);
   for (int k = 1; k <= std::min(items_, kMenuItemLimit); ++k) {
-    if (x > kLargestButtonPosition || y > kLargestButtonPosition) {
+    const base::ButtonPlace place = base::MenuButtonPlace(param(kColumn), param(kRow), param(kWidth),
+                                                          param(kHeight), param(kGap), column, k);
+    if (place.column > kLargestButtonPosition || place.row > kLargestButtonPosition) {
       diagnostics_.Error(openLine_, "button " + std::to_string(k) + " of the menu would stand at " +
-                                        (column ? "row " + std::to_string(y) : "column " + std::to_string(x)) +
+                                        (column ? "row " + std::to_string(place.row)
+                                                : "column " + std::to_string(place.column)) +
                                         ": a position above 127 stops the run with a range fault");
       return;
     }
-    (column ? y : x) += step;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/ascii.h"
+#include "base/menu_places.h"
 #include "engine/opcodes.h"
 #include "tools/mkinst/suggest.h"
 
@@ -155,9 +156,8 @@ void Checker::Menu(size_t at) {
   int items = 0;
   for (size_t i = at + 1; i < program_.entries.size() && program_.entries[i].opcode == op::MenuItem; ++i) ++items;
   if (items == 0) return;
-  int right = x + width - 1, bottom = y + height - 1;
-  if (column) bottom += (items - 1) * (height + gap);
-  else right += (items - 1) * (width + gap);
+  const base::ButtonPlace last = base::MenuButtonPlace(x, y, width, height, gap, column, items);
+  const int right = last.column + width - 1, bottom = last.row + height - 1;
   std::string where = "columns " + std::to_string(x) + ".." + std::to_string(right) + ", rows " + std::to_string(y) +
                       ".." + std::to_string(bottom);
   if (x < 1 || y < 1 || right > kColumns || bottom > kRows) {
