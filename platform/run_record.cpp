@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/host.h"
+#include "platform/key_names.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -50,23 +51,6 @@ std::string gTraceLine;   // the instruction being run, written when the next on
 bool gTraceLineOpen = false;
 bool gPendingExtended = false;  // a 0 byte read; its scan code comes next
 
-struct KeyName {
-  int first;
-  int second;  // -1 for a one-byte key
-  std::string_view name;
-};
-
-// The names of the --keys notation, as a recorded key is written back.
-constexpr KeyName kNames[] = {
-    {13, -1, "<Enter>"}, {27, -1, "<Esc>"},  {9, -1, "<Tab>"},    {8, -1, "<BS>"},
-    {0, 72, "<Up>"},     {0, 80, "<Down>"},  {0, 75, "<Left>"},   {0, 77, "<Right>"},
-    {0, 71, "<Home>"},   {0, 79, "<End>"},   {0, 82, "<Ins>"},    {0, 83, "<Del>"},
-    {0, 73, "<PgUp>"},   {0, 81, "<PgDn>"},  {0, 59, "<F1>"},     {0, 60, "<F2>"},
-    {0, 61, "<F3>"},     {0, 62, "<F4>"},    {0, 63, "<F5>"},     {0, 64, "<F6>"},
-    {0, 65, "<F7>"},     {0, 66, "<F8>"},    {0, 67, "<F9>"},     {0, 68, "<F10>"},
-    {0, 133, "<F11>"},   {0, 134, "<F12>"},
-};
-
 std::string HexKey(int byte) {
   char text[8];
   std::snprintf(text, sizeof text, "<0x%02X>", static_cast<unsigned>(byte));
@@ -85,8 +69,8 @@ void KeyNoted(const std::string& notation) {
 
 std::string FormatKey(int first, int second) {
   if (first == kFedCtrlC) return "<C-c>";
-  for (const KeyName& key : kNames)
-    if (key.first == first && key.second == second) return std::string(key.name);
+  for (const KeyName& key : kKeyNames)
+    if (key.first == first && key.second == second) return "<" + std::string(key.name) + ">";
   if (first == 0) return HexKey(0) + (second >= 0 ? HexKey(second) : std::string());
   if (first == '<') return "<lt>";
   if (first > 32 && first < 127) return std::string(1, static_cast<char>(first));
