@@ -27,12 +27,6 @@ struct HeldLogLine {
 };
 
 // A failed step: its status and the subject its dialog names.
-struct Failure {
-  Status status = platform::kOk;
-  std::string subject;
-  explicit operator bool() const { return status != platform::kOk; }
-};
-
 Status WriteAddedLines(platform::TextFile& out, const std::vector<std::string>& lines,
                        std::vector<HeldLogLine>& log) {
   for (const std::string& line : lines) {
@@ -45,7 +39,7 @@ Status WriteAddedLines(platform::TextFile& out, const std::vector<std::string>& 
 // The new content, from the open file into the open temporary file, which
 // is closed at the end: a full disk may show only when what the host still
 // holds is written out.
-Failure WriteNewContent(const EditSettings& settings, const EditPaths& paths, platform::TextFile& in,
+EditFailure WriteNewContent(const EditSettings& settings, const EditPaths& paths, platform::TextFile& in,
                         platform::TextFile& out, std::vector<HeldLogLine>& log) {
   log.push_back({kCaptionModifiedFile, paths.file});
   if (Status status = WriteAddedLines(out, settings.addFirst, log); status != platform::kOk)
@@ -106,7 +100,7 @@ Outcome EditStartupFile(std::span<const EditItem> items) {
       return Outcome::Quit;
     }
     std::vector<HeldLogLine> log;
-    Failure failure = WriteNewContent(settings, paths, in, out, log);
+    EditFailure failure = WriteNewContent(settings, paths, in, out, log);
     platform::TextClose(in);
     if (!failure) failure = {platform::DosReplaceFile(paths.temporary, paths.file), paths.file};
     if (!failure) {

@@ -12,14 +12,8 @@ namespace {
 
 using platform::Status;
 
-struct Failure {
-  Status status = platform::kOk;
-  std::string subject;
-  explicit operator bool() const { return status != platform::kOk; }
-};
-
 // The whole copy into `copy`, with the source's stamp; both files closed.
-Failure CopyInto(platform::DosFile& in, const std::string& source, const std::string& copy) {
+EditFailure CopyInto(platform::DosFile& in, const std::string& source, const std::string& copy) {
   platform::DosFile out;
   if (Status status = platform::DosCreate(copy, out); status != platform::kOk) {
     platform::DosClose(in);
@@ -47,7 +41,7 @@ Outcome MakeBackup(const EditPaths& paths) {
       }
     }
     asked = true;
-    Failure failure = CopyInto(in, source, copy);
+    EditFailure failure = CopyInto(in, source, copy);
     if (!failure) failure = {platform::DosReplaceFile(copy, backup), backup};
     if (!failure) return Outcome::Done;
     platform::DosDelete(copy);

@@ -2,9 +2,20 @@
 // backup's name in its directory, made before anything is changed.
 #pragma once
 
+#include <string>
+
 #include "actions/startup_edit.h"
+#include "platform/platform.h"
 
 namespace actions {
+
+// What went wrong in a step of the edit or its backup: the code for the
+// dialog and the file it concerns; false when nothing did.
+struct EditFailure {
+  platform::Status status = platform::kOk;
+  std::string subject;
+  explicit operator bool() const { return status != platform::kOk; }
+};
 
 // Copies paths.file to paths.backup with the file's date and time. A
 // missing file gives "Cannot locate file:" with retry; an existing backup
