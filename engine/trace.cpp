@@ -6,6 +6,7 @@
 
 #include "engine/opcodes.h"
 #include "engine/script.h"
+#include "engine/variable_names.h"
 #include "engine/variables.h"
 #include "platform/platform.h"
 
@@ -27,13 +28,14 @@ struct Watched {
   std::string_view (*value)(const ScriptVariables&);
 };
 
+// The variables a script sets (the others are read from DOS).
 constexpr std::array<Watched, 6> kWatched = {{
-    {"$CHOICERESULT", [](const ScriptVariables& v) { return v.ChoiceResult.view(); }},
-    {"$INPUTRESULT", [](const ScriptVariables& v) { return v.InputResult.view(); }},
-    {"$BOOTDRIVE", [](const ScriptVariables& v) { return v.BootDrive.view(); }},
-    {"$USERVAR1", [](const ScriptVariables& v) { return v.UserVar1.view(); }},
-    {"$USERVAR2", [](const ScriptVariables& v) { return v.UserVar2.view(); }},
-    {"$USERVAR3", [](const ScriptVariables& v) { return v.UserVar3.view(); }},
+    {kVariableNames[0], [](const ScriptVariables& v) { return v.ChoiceResult.view(); }},
+    {kVariableNames[1], [](const ScriptVariables& v) { return v.InputResult.view(); }},
+    {kVariableNames[2], [](const ScriptVariables& v) { return v.BootDrive.view(); }},
+    {kVariableNames[6], [](const ScriptVariables& v) { return v.UserVar1.view(); }},
+    {kVariableNames[7], [](const ScriptVariables& v) { return v.UserVar2.view(); }},
+    {kVariableNames[8], [](const ScriptVariables& v) { return v.UserVar3.view(); }},
 }};
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "engine/variable_names.h"
 #include "platform/platform.h"
 
 namespace engine {
@@ -13,24 +14,8 @@ ScriptVariables gVars;
 
 enum class VarId { Choice, Input, Boot, CurrentPath, CurrentDrive, CurrentDir, User1, User2, User3 };
 
-struct VarName {
-  std::string_view name;
-  VarId id;
-};
-
-// The order is part of the behaviour: text inserted by one variable is
-// searched by every later one, never by an earlier one.
-constexpr std::array<VarName, 9> kVariables = {{
-    {"$CHOICERESULT", VarId::Choice},
-    {"$INPUTRESULT", VarId::Input},
-    {"$BOOTDRIVE", VarId::Boot},
-    {"$CURRENTPATH", VarId::CurrentPath},
-    {"$CURRENTDRIVE", VarId::CurrentDrive},
-    {"$CURRENTDIR", VarId::CurrentDir},
-    {"$USERVAR1", VarId::User1},
-    {"$USERVAR2", VarId::User2},
-    {"$USERVAR3", VarId::User3},
-}};
+// kVariableNames[i] is the variable VarId(i).
+static_assert(kVariableNames.size() == static_cast<size_t>(VarId::User3) + 1);
 
 constexpr size_t kLineCapacity = 80;
 constexpr size_t kPathCapacity = 60;
@@ -71,20 +56,22 @@ void ResetVariables() { gVars = ScriptVariables{}; }
 
 base::Text80 SubstituteVariables(std::string_view input) {
   std::string line(input.substr(0, kLineCapacity));
-  for (const VarName& var : kVariables) {
+  for (size_t index = 0; index < kVariableNames.size(); ++index) {
+    const std::string_view name = kVariableNames[index];
+    const VarId id = static_cast<VarId>(index);
     size_t from = 0;
     // Each replacement either consumes an occurrence of the name or moves
     // the search behind the inserted value; the bound only guards against
     // contrived lines whose replacements keep rebuilding the name.
     for (int guard = 0; guard < 1000; ++guard) {
-      size_t at = line.find(var.name, from);
+      size_t at = line.find(name, from);
       if (at == std::string::npos) break;
-      std::string value = ValueOf(var.id);
-      line.replace(at, var.name.size(), value);
+      std::string value = ValueOf(id);
+      line.replace(at, name.size(), value);
       if (line.size() > kLineCapacity) line.resize(kLineCapacity);
       // A value holding its own variable's name would be found again for
       // ever: go on behind the value instead of from the start.
-      from = value.find(var.name) != std::string::npos ? at + value.size() : 0;
+      from = value.find(name) != std::string::npos ? at + value.size() : 0;
       if (from >= line.size()) break;
     }
   }

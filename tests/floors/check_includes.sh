@@ -16,9 +16,9 @@ declare -A allowed=(
   [engine]="base platform codec console actions viewer engine"
   [tools]="base platform codec engine tools"
 )
-# The authoring tool takes only the image layout and the opcode table from
-# the engine's folder.
-tools_engine_headers="engine/image.h engine/opcodes.h"
+# The authoring tool takes only the image layout, the opcode table and the
+# variable names from the engine's folder.
+tools_engine_headers="engine/image.h engine/opcodes.h engine/variable_names.h"
 
 failures=0
 for folder in "${!allowed[@]}"; do

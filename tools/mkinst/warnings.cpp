@@ -9,6 +9,7 @@
 #include "base/ascii.h"
 #include "base/menu_places.h"
 #include "engine/opcodes.h"
+#include "engine/variable_names.h"
 #include "tools/mkinst/suggest.h"
 
 namespace mkinst {
@@ -20,9 +21,7 @@ constexpr int kColumns = 80;
 constexpr int kRows = 25;
 
 // The names the engine replaces in every text it fetches.
-constexpr std::array<std::string_view, 9> kVariables = {
-    "$CHOICERESULT", "$INPUTRESULT", "$BOOTDRIVE", "$CURRENTPATH", "$CURRENTDRIVE",
-    "$CURRENTDIR",   "$USERVAR1",    "$USERVAR2",  "$USERVAR3"};
+constexpr const auto& kVariables = engine::kVariableNames;
 
 bool IsNameChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
