@@ -6,17 +6,16 @@ using lzw_detail::gLzw;
 
 namespace {
 
-// A literal is a one-byte chunk with no link; EndCode's entry is the empty
-// end of every chain (see codec/lzw_decoder.h).
+// A literal's string is its own byte: one long, at its own place in the
+// history's alphabet (see codec/lzw_decoder.h).
 void PrepareLiteralEntries() {
   for (uint16_t c = 0; c < 256; ++c) {
-    gLzw.SlotTable[c] = c;
-    gLzw.PrefixTable[c] = lzw_detail::kNoLink;
-    gLzw.SuffixTable[c] = 1;
+    gLzw.SlotTable[c] = 1;
+    gLzw.PrefixTable[c] = c;
+    gLzw.SuffixTable[c] = static_cast<uint8_t>(c);
+    gLzw.Offsets[c] = c;
+    gLzw.History[c] = static_cast<uint8_t>(c);
   }
-  gLzw.SlotTable[kEndCode] = 0;
-  gLzw.PrefixTable[kEndCode] = lzw_detail::kNoLink;
-  gLzw.SuffixTable[kEndCode] = 0;
 }
 
 }  // namespace

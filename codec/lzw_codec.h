@@ -4,7 +4,7 @@
 // There is one codec in the program. LzwInit takes its three work tables
 // from the caller's allocate hook, LzwRelease gives them back through the
 // release hook; LzwDecode allocates nothing and never writes outside those
-// tables and its own fixed decode stack, whatever the stream holds.
+// tables and its own fixed output history, whatever the stream holds.
 #pragma once
 
 #include <cstddef>
@@ -34,7 +34,7 @@ constexpr int16_t kLzwNotInitialised = -4;
 constexpr int16_t kLzwUnsupportedWidth = -5;
 // Damaged streams. The decoder stops at the first fault; what it wrote
 // before the faulty code stays written.
-constexpr int16_t kLzwStringTooLong = -1;     // a code's string exceeds the decode stack
+constexpr int16_t kLzwStringTooLong = -1;     // a code's string is longer than kMaxStringBytes allows
 constexpr int16_t kLzwSourceEnded = -3;       // the source ended before EndCode
 constexpr int16_t kLzwBadFirstCode = -6;      // a generation opened with a control or dictionary code
 constexpr int16_t kLzwCodeTooHigh = -7;       // a code above the next free code

@@ -10,26 +10,37 @@ namespace codec {
 
 namespace lzw_detail {
 
-// The decode stack is filled from its top downward in two-byte chunks, two
-// at a time, so it has room below its 4,002 bytes for the over-run of the
-// last step and room above for the empty half of a string's last chunk.
-// The 4,002 bytes hold the longest string a code may stand for (4,001
-// bytes) and one byte more.
-constexpr size_t kDecodeStackBytes = 4002;
-constexpr size_t kStackSlackBelow = 8;
-constexpr size_t kStackSlackAbove = 8;
+// The most entries a table has (the 14-bit one).
+constexpr size_t kMaxTableEntries = 18041;
+
+// The decoder's output history, host memory outside the program heap: the
+// bytes last decoded, from which a code's string is copied whole. Its
+// first kAlphabetBytes hold the 256 byte values, the strings of the
+// literal codes. Output runs from kHistoryStart; once it passes
+// kHistoryStart + kHistoryBytes it is handed to the sink and the last
+// kHistoryKeptBytes move back to kHistoryStart. Above the limit there is
+// room for the longest string (4,002 bytes) and the 16-byte copies'
+// over-run past a string's end.
+constexpr size_t kAlphabetBytes = 256;
+constexpr size_t kHistoryStart = 512;
+constexpr size_t kHistoryBytes = 1024 * 1024;
+constexpr size_t kHistoryKeptBytes = 256 * 1024;
+constexpr size_t kStringRoom = 4096 + 64;
 
 struct LzwState {
   uint16_t TableSize = 0;
   bool Initialised = false;
-  // The three work tables. While decoding they hold each code's string as
-  // a chain of two-byte chunks (codec/lzw_decoder.h), in the same blocks.
+  // The three work tables, from the program heap. While decoding they hold
+  // each code's string as the classic chain: its length (slot table), the
+  // code of the string without its last byte (prefix table) and that last
+  // byte (suffix table).
   uint16_t* SlotTable = nullptr;
   uint16_t* PrefixTable = nullptr;
   uint8_t* SuffixTable = nullptr;
-  alignas(64) std::array<uint8_t, kStackSlackBelow + kDecodeStackBytes + kStackSlackAbove> DecodeStack{};
-
-  uint8_t* StackTop() { return DecodeStack.data() + kStackSlackBelow + kDecodeStackBytes; }
+  // Where each code's string last stood in the history, counted from the
+  // history's first byte; -1 once those bytes have left it.
+  alignas(64) std::array<int32_t, kMaxTableEntries> Offsets{};
+  alignas(64) std::array<uint8_t, kHistoryStart + kHistoryBytes + kStringRoom> History{};
 };
 
 inline LzwState gLzw;

@@ -272,7 +272,7 @@ TEST_F(DecoderTest, FullTableStillEndsCleanly) {
 // A chain of codes each equal to the next free code makes strings of 2, 3,
 // 4 ... bytes. The special case may reach 4,002 bytes (a 4,001-byte string
 // and its first byte); the next one, and any ordinary use of the 4,002-byte
-// entry, is more than the decode stack holds.
+// entry, is longer than a code may stand for.
 std::vector<codec_testing::Code> GrowingChain(uint32_t longest, std::vector<uint32_t> tail) {
   std::vector<codec_testing::Code> codes = {{'A', 9}};
   uint32_t width = 9;
@@ -378,7 +378,7 @@ std::vector<codec_testing::Code> RandomStream(std::mt19937& random, uint32_t rea
       const uint32_t back = std::min<uint32_t>(nextFree - 259, 1 + random() % reach);
       code = pick < (longStrings ? 995u : 900u) ? nextFree - back : 259 + random() % (nextFree - 259);
     }
-    // Nothing past what the decode stack holds.
+    // Nothing past the longest string a code may stand for.
     const uint32_t length = code == nextFree ? lengths[previous] + 1 : code < 256 ? 1 : lengths[code];
     if (length > 4001) code = random() % 256;
     put(code);
@@ -443,6 +443,55 @@ TEST_F(DecoderTest, AgreesWithTheStepByStepDecoderOnRandomStreams) {
     if (HasFailure()) break;
   }
   EXPECT_GT(longest, 500u) << "the streams should reach strings longer than the length byte counts";
+}
+
+// One generation whose early codes come back after more than a megabyte of
+// output: short strings of mixed bytes, then a run of codes equal to the
+// next free code (strings of 2 .. 1,700 bytes, about 1.4 MB in all), then
+// the early codes again in random order and codes made from those. The
+// early strings' bytes are long gone from any recent output; they must
+// still decode as the step-by-step decoder has them.
+TEST_F(DecoderTest, EarlyCodesDecodeAfterAMegabyteOfLaterOutput) {
+  std::mt19937 random(1221);
+  std::vector<codec_testing::Code> codes;
+  std::vector<uint32_t> lengths(16384, 1);  // of each code's string
+  uint32_t width = 9;
+  uint32_t nextFree = 259;
+  uint32_t previous = 'a';
+  codes.push_back({previous, width});
+  auto put = [&](uint32_t code) {
+    // Nothing past the longest string a code may stand for.
+    const uint32_t length = code == nextFree ? lengths[previous] + 1 : lengths[code];
+    if (length > 4001) code = random() % 256;
+    codes.push_back({code, width});
+    lengths[nextFree] = lengths[previous] + 1;
+    if (++nextFree > (1u << width) - 1) codes.push_back({257, width++});
+    previous = code;
+  };
+  for (int i = 0; i < 3000; ++i) {
+    const uint32_t pick = random() % 10;
+    if (pick < 4 || nextFree == 259) {
+      put(random() % 256);
+    } else {
+      put(nextFree - 1 - random() % std::min<uint32_t>(nextFree - 259, 30));
+    }
+  }
+  const uint32_t early = nextFree;
+  put('z');
+  for (int i = 0; i < 1700; ++i) put(nextFree);
+  for (int i = 0; i < 3000; ++i) {
+    const uint32_t pick = random() % 10;
+    put(pick < 7 ? 259 + random() % (early - 259) : nextFree - 1 - random() % 5);
+  }
+  codes.push_back({256, width});
+  const Bytes stream = PackCodes(codes);
+  const codec_testing::Trace reference = codec_testing::ReferenceDecode(stream);
+  ASSERT_EQ(reference.status, 1);
+  ASSERT_GT(reference.output.size(), 1400000u);
+  const Result result = Decode(stream);
+  EXPECT_EQ(result.status, kLzwStreamComplete);
+  EXPECT_TRUE(result.output == reference.output) << "the decoded bytes differ from the step-by-step decoder's";
+  EXPECT_EQ(result.consumed, reference.consumed);
 }
 
 }  // namespace

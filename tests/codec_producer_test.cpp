@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, RoundTripTest,
 
 // 1 + 2 + ... + 4001 bytes of one value already make a 4,001-byte match;
 // without the limit the next one would be longer than any decoder holds.
-TEST(ProducerTest, RunOfOneByteKeepsEveryStringWithinTheDecodeStack) {
+TEST(ProducerTest, RunOfOneByteKeepsEveryStringWithinTheLengthLimit) {
   const Bytes zeros(9000000, 0);
   const Bytes stream = Encode(zeros);
   const codec_testing::Trace trace = codec_testing::ReferenceDecode(stream);
