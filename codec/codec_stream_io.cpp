@@ -24,11 +24,11 @@ void NoteOutputFailure(platform::Status status) {
 
 // Nothing is written while DiscardOutput is set: that output is dropped on
 // purpose, which is not a failure.
-platform::Status WriteOutputBlock(uint16_t count) {
+platform::Status WriteBlock(const uint8_t* bytes, uint16_t count) {
   gStreamIO.OutputCount = 0;
   if (gStreamIO.DiscardOutput) return platform::kOk;
   uint16_t written = 0;
-  platform::Status status = platform::DosWrite(gStreamIO.OutputFile, gStreamIO.OutputBuffer.data(), count, written);
+  platform::Status status = platform::DosWrite(gStreamIO.OutputFile, bytes, count, written);
   // A write that stores fewer bytes than asked ran out of room.
   if (status == platform::kOk && written != count) status = platform::kDiskWriteError;
   NoteOutputFailure(status);

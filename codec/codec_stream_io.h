@@ -46,7 +46,10 @@ struct CodecStreamIOState {
 namespace codec_io_detail {
 inline CodecStreamIOState gStreamIO;
 int16_t RefillInput();
-platform::Status WriteOutputBlock(uint16_t count);
+// Writes `count` bytes from `bytes` as one block (unless DiscardOutput) and
+// empties the output buffer.
+platform::Status WriteBlock(const uint8_t* bytes, uint16_t count);
+inline platform::Status WriteOutputBlock(uint16_t count) { return WriteBlock(gStreamIO.OutputBuffer.data(), count); }
 }  // namespace codec_io_detail
 
 inline CodecStreamIOState& StreamIO() { return codec_io_detail::gStreamIO; }
@@ -96,6 +99,14 @@ struct OutputByteSink {
   }
   void WriteString(const uint8_t* bytes, size_t count) const {
     while (count > 0) {
+      // A whole block that would fill an empty buffer is written from
+      // where it stands.
+      if (StreamIO().OutputCount == 0 && count >= kStreamBlockBytes) {
+        codec_io_detail::WriteBlock(bytes, kStreamBlockBytes);
+        bytes += kStreamBlockBytes;
+        count -= kStreamBlockBytes;
+        continue;
+      }
       ByteSpace space = Space();
       const size_t n = count < space.count ? count : space.count;
       std::copy_n(bytes, n, space.bytes);
