@@ -13,6 +13,10 @@
 // is walked down that chain to the nearest shorter string still in the
 // history (every literal is), and from then on stands where it was just
 // written again.
+//
+// Most codes are short strings still in the history. They are taken in
+// runs whose length is worked out beforehand, so that such a code needs no
+// check of the input's end, the table's room or the history's.
 #pragma once
 
 #include <cstring>
@@ -52,6 +56,18 @@ inline void WriteString(Sink& sink, const uint8_t* bytes, size_t count) {
   } else {
     for (size_t i = 0; i < count; ++i) sink(bytes[i]);
   }
+}
+
+// How many codes of `width` bits may be taken in a run without a check:
+// no more than the cursor has bits for, the table has entries left for,
+// and the history has room for at sixteen bytes each.
+inline uint32_t FastRun(const BitCursor& in, uint32_t width, uint32_t entriesLeft, ptrdiff_t historyRoom) {
+  if (!in.Fast() || historyRoom <= 0) return 0;
+  const uint64_t codes = static_cast<uint64_t>(in.fastLimit - in.position) / width + 1;
+  const uint64_t strings = static_cast<uint64_t>(historyRoom) / 16;
+  uint64_t run = codes < strings ? codes : strings;
+  if (entriesLeft < run) run = entriesLeft;
+  return static_cast<uint32_t>(run);
 }
 
 template <class Source, class Sink>
@@ -120,6 +136,21 @@ int16_t DecodeStream(Source& source, Sink& sink) {
     }
     std::memmove(out, history + offsets[c], static_cast<size_t>(end - out));
   };
+  // Once the string of `current` is written at `out`: entry nextFree is the
+  // previous string, which the current one follows, and the current code
+  // becomes the previous one.
+  auto advance = [&](uint32_t current, uint32_t length, uint32_t first) {
+    lengths[nextFree] = static_cast<uint16_t>(previousLength + 1);
+    link[nextFree] = static_cast<uint16_t>(previous);
+    suffix[nextFree] = static_cast<uint8_t>(first);
+    offsets[nextFree] = previousAt;
+    ++nextFree;
+    previous = current;
+    previousLength = length;
+    previousAt = static_cast<int32_t>(out - history);
+    previousFirst = first;
+    out += length;
+  };
 
 newGeneration:
   width = kStartWidth;
@@ -143,10 +174,25 @@ newGeneration:
   *out++ = static_cast<uint8_t>(code);
 
   for (;;) {
+    // A run of codes that need none of the careful step's checks: the
+    // input has their bits, the table has room for their entries and the
+    // history for sixteen bytes each. A code that is not a short string
+    // standing in the history leaves the run for the careful step.
+    for (uint32_t run = FastRun(in, width, tableSize - nextFree, limit - out); run > 0; --run) {
+      code = in.Take(width);
+      if (code - kEndCode < kFirstFreeCode - kEndCode || code >= nextFree) goto careful;
+      const uint32_t length = lengths[code];
+      const int32_t at = offsets[code];
+      if (length > 16 || at < 0) goto careful;
+      const uint32_t first = history[at];
+      Copy16(out, history + at);
+      advance(code, length, first);
+    }
     if (!readCode(code)) [[unlikely]] {
       status = kLzwSourceEnded;
       break;
     }
+  careful:
     if (code - kEndCode < kFirstFreeCode - kEndCode) [[unlikely]] {
       if (code == kEndCode) {
         status = kLzwStreamComplete;
@@ -198,17 +244,7 @@ newGeneration:
       CopyBack(out, history + previousAt, previousLength);
       out[previousLength] = static_cast<uint8_t>(first);
     }
-    // Entry nextFree: the previous string, which the current one follows.
-    lengths[nextFree] = static_cast<uint16_t>(previousLength + 1);
-    link[nextFree] = static_cast<uint16_t>(previous);
-    suffix[nextFree] = static_cast<uint8_t>(first);
-    offsets[nextFree] = previousAt;
-    ++nextFree;
-    previous = code;
-    previousLength = length;
-    previousAt = static_cast<int32_t>(out - history);
-    previousFirst = first;
-    out += length;
+    advance(code, length, first);
   }
 
 done:
