@@ -18,7 +18,6 @@
 
 #include "platform/dos_device.h"
 #include "platform/dos_host_buffer.h"
-#include "platform/dos_host_io.h"
 #include "platform/fault_points.h"
 #include "platform/platform.h"
 
@@ -67,8 +66,7 @@ void InstallSignalHandlers() {
   for (int signo : kEndingSignals) sigaction(signo, &action, nullptr);
   for (int signo = SIGRTMIN; signo <= SIGRTMAX; ++signo) sigaction(signo, &action, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
-  // A file-size limit is a failed write (101), as in the background thread,
-  // not the end of the program.
+  // A file-size limit is a failed write (101), not the end of the program.
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
@@ -297,13 +295,11 @@ std::string PrepareHost(const std::vector<std::string>& args, std::string& actio
 
 [[noreturn]] void FinishProcess(int exitStatus) {
   // As DOS closes a program's files when it ends, what is held for files
-  // still open is written; _Exit runs no exit handlers, so the pieces handed
-  // to the background thread reach the disk first.
+  // still open is written.
   if (const Status status = CommitAllBuffers(); status != kOk) {
     gFinalMessage += "INSTALL: a file still open at the end could not be written out (DOS error " +
                      std::to_string(status) + ").\n";
   }
-  AwaitAllIo();
   gFinalMessage += CloseRunRecords(exitStatus);
   if (gBackend) gBackend->Restore();
   if (!gFinalMessage.empty()) std::fputs(gFinalMessage.c_str(), stderr);

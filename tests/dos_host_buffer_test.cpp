@@ -1,9 +1,8 @@
-// The host buffer's background thread: full pieces of a file being written
-// are written, and the piece after the one being read is read, while the
-// program goes on. The disk holds every written byte at each point DOS
-// promises it, a failure of a background write reaches the caller, every
-// way out of the program leaves what was handed over on the disk, and what
-// was read ahead is given back when the handle turns to writing.
+// The host buffer: files are read and written in pieces beneath the DOS
+// blocks. The disk holds every written byte at each point DOS promises it,
+// a failed piece write reaches the caller, every way out of the program
+// leaves what was written on the disk, and what was read and not handed
+// out is given back when the handle turns to writing.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -57,7 +56,7 @@ WriteOutcome WriteBlocks(DosFile& file, const std::string& data) {
   return outcome;
 }
 
-class BackgroundIoTest : public dos_testing::ScratchDrives {
+class HostBufferTest : public dos_testing::ScratchDrives {
  protected:
   void SetUp() override {
     ScratchDrives::SetUp();
@@ -65,7 +64,7 @@ class BackgroundIoTest : public dos_testing::ScratchDrives {
   }
 };
 
-TEST_F(BackgroundIoTest, TheDiskHoldsEveryByteAtCommitReadStampAndClose) {
+TEST_F(HostBufferTest, TheDiskHoldsEveryByteAtCommitReadStampAndClose) {
   const std::string data = Pattern(7 * kHostPieceBytes + 3 * kBlock);
   const size_t first = 2 * kHostPieceBytes + kHostPieceBytes / 2;
   const size_t second = first + 2 * kHostPieceBytes + 5;
@@ -96,7 +95,7 @@ TEST_F(BackgroundIoTest, TheDiskHoldsEveryByteAtCommitReadStampAndClose) {
   platform::DosClose(file);
 }
 
-TEST_F(BackgroundIoTest, AProgramStartedWhileAFileIsOpenFindsAllOfItOnTheDisk) {
+TEST_F(HostBufferTest, AProgramStartedWhileAFileIsOpenFindsAllOfItOnTheDisk) {
   Write("c/COPY.EXE", "#!/bin/sh\ncat '" + HostPath("c/OPEN.BIN") + "' > '" + HostPath("copy.bin") + "'\n");
   fs::permissions(HostPath("c/COPY.EXE"), fs::perms::owner_all, fs::perm_options::add);
   const std::string data = Pattern(3 * kHostPieceBytes + kHostPieceBytes / 3);
@@ -110,7 +109,7 @@ TEST_F(BackgroundIoTest, AProgramStartedWhileAFileIsOpenFindsAllOfItOnTheDisk) {
 
 // Files of whole pieces and of a part more, read in DOS blocks and in odd
 // counts, come back as they are, their end as a read of nothing.
-TEST_F(BackgroundIoTest, FilesReadAheadComeBackWhole) {
+TEST_F(HostBufferTest, FilesReadInPiecesComeBackWhole) {
   const size_t sizes[] = {4 * kHostPieceBytes, 3 * kHostPieceBytes + 777, kHostPieceBytes - 1};
   const uint16_t counts[] = {kBlock, 1000};
   for (size_t size : sizes) {
@@ -135,11 +134,11 @@ TEST_F(BackgroundIoTest, FilesReadAheadComeBackWhole) {
   }
 }
 
-// A handle that reads and then writes: what the host read ahead, in the
-// piece being handed out and in the one after it, is given back, so the
-// write lands right after the last byte the program read. The file grows
+// A handle that reads and then writes: what the host read beyond the
+// program's reads is given back, so the write lands right after the last
+// byte the program read. The file grows
 // beneath the handle from the host side, as another program would make it.
-TEST_F(BackgroundIoTest, AWriteAfterAReadLandsBehindTheLastByteRead) {
+TEST_F(HostBufferTest, AWriteAfterAReadLandsBehindTheLastByteRead) {
   const std::string grown = Pattern(2 * kHostPieceBytes + kHostPieceBytes / 2);
   DosFile file;
   ASSERT_EQ(platform::DosCreate("C:\\TURNING.BIN", file), 0);
@@ -156,39 +155,13 @@ TEST_F(BackgroundIoTest, AWriteAfterAReadLandsBehindTheLastByteRead) {
   EXPECT_EQ(Read("c/TURNING.BIN"), "abc" + grown.substr(0, kBlock) + "XYZ" + grown.substr(kBlock + 3));
 }
 
-// The background thread leaves the signals the program handles to the
-// main thread, whose handlers note them for the next poll.
-TEST_F(BackgroundIoTest, TheBackgroundThreadBlocksTheSignalsTheProgramHandles) {
-  DosFile file;
-  ASSERT_EQ(platform::DosCreate("C:\\SIGNALS.BIN", file), 0);
-  ASSERT_EQ(WriteBlocks(file, Pattern(3 * kHostPieceBytes)).firstFailure, 0);
-  EXPECT_EQ(platform::DosClose(file), 0);
-  int threads = 0;
-  for (const auto& task : fs::directory_iterator("/proc/self/task")) {
-    std::ifstream comm(task.path() / "comm");
-    std::string name;
-    std::getline(comm, name);
-    if (name != "dos-host-io") continue;
-    ++threads;
-    std::ifstream status(task.path() / "status");
-    std::string line;
-    unsigned long long blocked = 0;
-    while (std::getline(status, line))
-      if (line.rfind("SigBlk:", 0) == 0) blocked = std::stoull(line.substr(7), nullptr, 16);
-    for (int signo : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGQUIT, SIGPIPE, SIGXFSZ})
-      EXPECT_NE(blocked & (1ull << (signo - 1)), 0u) << "signal " << signo;
-  }
-  EXPECT_EQ(threads, 1);
-}
-
-// A file-size limit makes the second piece's write stop part-way, in the
-// background; what follows is reported to the caller, kept, and the disk
-// holds exactly what fitted. A forked child carries the limit and starts
-// its own writer.
+// A file-size limit makes the second piece's write stop part-way; that is
+// reported to the caller, kept, and the disk holds exactly what fitted. A
+// forked child carries the limit.
 struct FailureCase {
   const char* what;
   size_t bytes;        // written in DOS blocks
-  bool writeSeesIt;    // a later write reports it (else only the commit and close do)
+  bool writeSeesIt;    // the write that writes the piece out reports it (else only the commit and close do)
 };
 
 // In the child: writes, commits and closes C:\LIMITED.BIN under the limit
@@ -208,11 +181,12 @@ struct FailureCase {
   std::_Exit(0);
 }
 
-TEST_F(BackgroundIoTest, AFailedBackgroundWriteIsReportedByTheNextWriteCommitAndClose) {
+TEST_F(HostBufferTest, AFailedPieceWriteIsReportedByThatWriteEveryLaterOneTheCommitAndClose) {
   const size_t limit = kHostPieceBytes + kHostPieceBytes / 2;
   const FailureCase cases[] = {
       {"pieces written after the failed one", 5 * kHostPieceBytes, true},
-      {"the failed piece is the last handed over", 2 * kHostPieceBytes + kBlock, false},
+      {"the failed piece is the last one written out by a write", 2 * kHostPieceBytes + kBlock, true},
+      {"the failed piece is written out by the commit", kHostPieceBytes + 3 * kHostPieceBytes / 4, false},
   };
   for (const FailureCase& failure : cases) {
     SCOPED_TRACE(failure.what);
@@ -226,7 +200,7 @@ TEST_F(BackgroundIoTest, AFailedBackgroundWriteIsReportedByTheNextWriteCommitAnd
                 commit >> close);
     if (failure.writeSeesIt) {
       EXPECT_EQ(outcome.firstFailure, platform::kDiskWriteError);
-      EXPECT_GT(outcome.storedBeforeIt, limit);  // found after the write that handed the piece over
+      EXPECT_EQ(outcome.storedBeforeIt, 2 * kHostPieceBytes);  // the write that found the second piece full
       EXPECT_EQ(outcome.nextStatus, platform::kDiskWriteError);
       EXPECT_EQ(outcome.nextStored, 0);
     } else {
@@ -241,7 +215,7 @@ TEST_F(BackgroundIoTest, AFailedBackgroundWriteIsReportedByTheNextWriteCommitAnd
 
 // What the program's end writes for a file left open can fail too: the
 // program says so instead of ending as if the file were whole.
-TEST_F(BackgroundIoTest, AFailedWriteAtTheProgramsEndIsReported) {
+TEST_F(HostBufferTest, AFailedWriteAtTheProgramsEndIsReported) {
   fs::remove(HostPath("c/LEFTOPEN.BIN"));
   EXPECT_EXIT(
       {
@@ -257,9 +231,9 @@ TEST_F(BackgroundIoTest, AFailedWriteAtTheProgramsEndIsReported) {
       ::testing::ExitedWithCode(0), "could not be written out \\(DOS error 101\\)");
 }
 
-// Whatever ends the program, the pieces handed to the writer reach the
-// disk; only the piece still being filled is not written. Several files at
-// once keep the writer busy at the moment the program ends.
+// Whatever ends the program, the pieces already written out stay on the
+// disk; only the piece still being filled is lost when the program does
+// not end by its own exit. Several files are open at once.
 struct WayOut {
   const char* what;
   void (*end)();
@@ -284,7 +258,7 @@ void WriteOpenFiles(const std::string& data) {
   }
 }
 
-TEST_F(BackgroundIoTest, EveryWayOutLeavesWhatWasWrittenOnTheDisk) {
+TEST_F(HostBufferTest, EveryWayOutLeavesWhatWasWrittenOnTheDisk) {
   const WayOut ways[] = {
       {"EndProcess", [] { platform::EndProcess(0); }, 0, true},
       {"a run-time error", [] { platform::RunError(201, 0x00120034); }, 201, true},
