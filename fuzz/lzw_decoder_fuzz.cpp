@@ -2,7 +2,10 @@
 // decoder's fast path (a source that lends windows, a sink that lends room)
 // and its plain path (one byte at a time through functions) must agree on
 // the status, the bytes written and the bytes consumed, and neither may
-// write more than the stream's codes can stand for.
+// write more than the stream's codes can stand for. Both must also agree
+// with the step-by-step decoder of the tests, which keeps no history: the
+// same bytes, the same kind of ending, and for a whole stream the same
+// bytes consumed.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +14,7 @@
 
 #include "codec/byte_io.h"
 #include "codec/lzw_codec.h"
+#include "tests/codec_fixture.h"
 
 namespace {
 
@@ -52,5 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Each code stands for at most 4,001 bytes and takes at least 9 bits.
   if (fast.size() > (stream.size() * 8 / 9 + 1) * 4001) std::abort();
   if (fastStatus == codec::kLzwReady || fastStatus == codec::kLzwNotInitialised) std::abort();
+
+  const codec_testing::Trace reference = codec_testing::ReferenceDecode(stream, maxBits);
+  const int kind = fastStatus == codec::kLzwStreamComplete ? 1 : fastStatus == codec::kLzwStringTooLong ? -1 : -2;
+  if (kind != reference.status || fast != reference.output) std::abort();
+  if (kind == 1 && source.Position() != reference.consumed) std::abort();
   return 0;
 }
