@@ -90,11 +90,10 @@ int16_t DecodeStream(Source& source, Sink& sink) {
   uint32_t nextFree = kFirstFreeCode;
   uint32_t code;
   int16_t status;
-  // The previous code, its string's length, offset and first byte.
+  // The previous code, its string's length and offset.
   uint32_t previous = 0;
   uint32_t previousLength = 1;
   int32_t previousAt = 0;
-  uint32_t previousFirst = 0;
 
   auto readCode = [&](uint32_t& into) {
     if (in.Fast()) [[likely]] {
@@ -148,7 +147,6 @@ int16_t DecodeStream(Source& source, Sink& sink) {
     previous = current;
     previousLength = length;
     previousAt = static_cast<int32_t>(out - history);
-    previousFirst = first;
     out += length;
   };
 
@@ -168,7 +166,7 @@ newGeneration:
     goto done;
   }
   if (out >= limit) slide();
-  previous = previousFirst = code;
+  previous = code;
   previousLength = 1;
   previousAt = static_cast<int32_t>(out - history);
   *out++ = static_cast<uint8_t>(code);
@@ -240,7 +238,7 @@ newGeneration:
         status = kLzwStringTooLong;
         break;
       }
-      first = previousFirst;
+      first = history[previousAt];
       CopyBack(out, history + previousAt, previousLength);
       out[previousLength] = static_cast<uint8_t>(first);
     }
