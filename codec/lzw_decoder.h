@@ -90,10 +90,10 @@ int16_t DecodeStream(Source& source, Sink& sink) {
   uint32_t nextFree = kFirstFreeCode;
   uint32_t code;
   int16_t status;
-  // The previous code, its string's length and offset.
+  // The previous code and its string's length; the string stands right
+  // before `out`.
   uint32_t previous = 0;
   uint32_t previousLength = 1;
-  int32_t previousAt = 0;
 
   auto readCode = [&](uint32_t& into) {
     if (in.Fast()) [[likely]] {
@@ -115,7 +115,6 @@ int16_t DecodeStream(Source& source, Sink& sink) {
     std::memmove(history + kHistoryStart, cut, kHistoryKeptBytes);
     out -= shift;
     delivered = out;
-    previousAt -= shift;
     for (uint32_t c = kFirstFreeCode; c < nextFree; ++c) {
       const int32_t at = offsets[c];
       offsets[c] = at >= cutAt ? at - shift : -1;
@@ -142,11 +141,10 @@ int16_t DecodeStream(Source& source, Sink& sink) {
     lengths[nextFree] = static_cast<uint16_t>(previousLength + 1);
     link[nextFree] = static_cast<uint16_t>(previous);
     suffix[nextFree] = static_cast<uint8_t>(first);
-    offsets[nextFree] = previousAt;
+    offsets[nextFree] = static_cast<int32_t>(out - history) - static_cast<int32_t>(previousLength);
     ++nextFree;
     previous = current;
     previousLength = length;
-    previousAt = static_cast<int32_t>(out - history);
     out += length;
   };
 
@@ -168,7 +166,6 @@ newGeneration:
   if (out >= limit) slide();
   previous = code;
   previousLength = 1;
-  previousAt = static_cast<int32_t>(out - history);
   *out++ = static_cast<uint8_t>(code);
 
   for (;;) {
@@ -238,8 +235,8 @@ newGeneration:
         status = kLzwStringTooLong;
         break;
       }
-      first = history[previousAt];
-      CopyBack(out, history + previousAt, previousLength);
+      first = out[-static_cast<int32_t>(previousLength)];
+      CopyBack(out, out - previousLength, previousLength);
       out[previousLength] = static_cast<uint8_t>(first);
     }
     advance(code, length, first);
