@@ -6,14 +6,16 @@
 // writing the file back (the start-up file editor) would lose the rest.
 #include <algorithm>
 
+#include "base/text_bytes.h"
 #include "platform/platform.h"
 
 namespace platform {
 namespace {
 
-constexpr uint8_t kCr = 0x0D;
-constexpr uint8_t kLf = 0x0A;
-constexpr uint8_t kCtrlZ = 0x1A;
+using base::kCr;
+using base::kCtrlZ;
+using base::kLf;
+
 constexpr size_t kLineLimit = 255;
 constexpr size_t kReadChunk = 4096;
 constexpr size_t kWriteFlushAt = 4096;

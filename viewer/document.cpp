@@ -2,12 +2,14 @@
 // cut out of the block in place.
 #include "viewer/document.h"
 
+#include "base/text_bytes.h"
+
 namespace viewer {
 namespace {
 
-constexpr uint8_t kCr = 0x0D;
-constexpr uint8_t kLf = 0x0A;
-constexpr uint8_t kCtrlZ = 0x1A;
+using base::kCr;
+using base::kCtrlZ;
+using base::kLf;
 
 // The first byte in [begin, end) that ends a line, or end. The three such
 // bytes lie below blank, so most bytes are passed over by one comparison;

@@ -102,3 +102,15 @@ expect_status() {
   status=$(cat "$WORK/status")
   [ "$status" = "$1" ] || fail "exit status $status, expected $1"
 }
+
+# After INSTALL has ended, with `stty -g > before` typed at the start: the
+# shell answers, and its tty modes, the cursor and autowrap are as they were.
+expect_terminal_restored() {
+  local tag=$1
+  type_line "stty -g > after; echo shell-says-\$((6*7))-$tag"
+  wait_for "shell-says-42-$tag" || fail "$tag: the shell does not answer"
+  cmp -s "$WORK/before" "$WORK/after" ||
+    fail "$tag: tty modes differ: $(cat "$WORK/before") / $(cat "$WORK/after")"
+  [ "$(tm display -p -t "$PANE" '#{cursor_flag}')" = 1 ] || fail "$tag: the cursor is hidden"
+  [ "$(tm display -p -t "$PANE" '#{wrap_flag}')" = 1 ] || fail "$tag: autowrap is off"
+}

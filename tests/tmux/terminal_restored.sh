@@ -13,12 +13,7 @@ type_line "stty -g > before"
 
 check_restored() {
   local tag=$1
-  type_line "stty -g > after; echo shell-says-\$((6*7))-$tag"
-  wait_for "shell-says-42-$tag" || fail "$tag: the shell does not answer"
-  cmp -s "$WORK/before" "$WORK/after" ||
-    fail "$tag: tty modes differ: $(cat "$WORK/before") / $(cat "$WORK/after")"
-  [ "$(tm display -p -t "$PANE" '#{cursor_flag}')" = 1 ] || fail "$tag: the cursor is hidden"
-  [ "$(tm display -p -t "$PANE" '#{wrap_flag}')" = 1 ] || fail "$tag: autowrap is off"
+  expect_terminal_restored "$tag"
   tm capture-pane -t "$PANE" -p -e | grep -F "shell-says-42-$tag" | grep -qF $'\e[4' &&
     fail "$tag: the shell's output still has a background colour"
   return 0
