@@ -6,6 +6,7 @@
 #include "engine/opcodes.h"
 #include "tests/dos_fixture.h"
 #include "tests/screens_fixture.h"
+#include "tests/viewer_fixture.h"
 #include "platform/host.h"
 #include "viewer/viewer.h"
 #include "viewer/viewer_row.h"
@@ -14,19 +15,7 @@ namespace {
 
 using namespace screens_testing;
 using dos_testing::ScratchDrives;
-
-// White on blue text, black on cyan prompts: neither is a default.
-const viewer::ViewerColours kColours{{15, 1}, {0, 3}};
-constexpr int kTextAttr = 0x1F;
-constexpr int kPromptAttr = 0x30;
-
-std::string Numbered(int lines, const std::string& ending = "\r\n") {
-  std::string text;
-  for (int i = 1; i <= lines; ++i) text += "Line " + std::to_string(i) + ending;
-  return text;
-}
-
-std::string Padded(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
+using namespace viewer_testing;
 
 class ViewerTest : public ScratchDrives {
  protected:

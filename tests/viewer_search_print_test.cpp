@@ -7,6 +7,7 @@
 #include "platform/host.h"
 #include "tests/dos_fixture.h"
 #include "tests/screens_fixture.h"
+#include "tests/viewer_fixture.h"
 #include "viewer/print.h"
 #include "viewer/search.h"
 #include "viewer/viewer.h"
@@ -16,18 +17,7 @@ namespace {
 
 using namespace screens_testing;
 using dos_testing::ScratchDrives;
-
-const viewer::ViewerColours kColours{{15, 1}, {0, 3}};
-constexpr int kTextAttr = 0x1F;
-constexpr int kPromptAttr = 0x30;
-
-std::string Numbered(int lines) {
-  std::string text;
-  for (int i = 1; i <= lines; ++i) text += "Line " + std::to_string(i) + "\r\n";
-  return text;
-}
-
-std::string Padded(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
+using namespace viewer_testing;
 
 class ViewerCommandsTest : public ScratchDrives {
  protected:
