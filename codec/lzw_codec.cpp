@@ -6,13 +6,12 @@ using lzw_detail::gLzw;
 
 namespace {
 
-// A literal's string is its own byte: one long, at its own place in the
-// history's alphabet (see codec/lzw_decoder.h).
+// A literal's string is its own byte, one byte long, standing at its own
+// place in the history's alphabet (see codec/lzw_decoder.h). No chain is
+// walked down to a literal, so its prefix and suffix entries stay unused.
 void PrepareLiteralEntries() {
   for (uint16_t c = 0; c < 256; ++c) {
     gLzw.SlotTable[c] = 1;
-    gLzw.PrefixTable[c] = c;
-    gLzw.SuffixTable[c] = static_cast<uint8_t>(c);
     gLzw.Offsets[c] = c;
     gLzw.History[c] = static_cast<uint8_t>(c);
   }
