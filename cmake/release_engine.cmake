@@ -4,7 +4,7 @@
 # lands beside the debug engine as build/release/INSTALL, carries the same
 # demonstration image, and is the engine `mkinst embed` takes by default.
 set(release_sources ${CMAKE_SOURCE_DIR}/engine/main.cpp ${CMAKE_SOURCE_DIR}/engine/embedded_image.cpp)
-foreach(floor install_platform install_codec install_script_format install_console install_actions
+foreach(floor install_platform install_codec install_format install_console install_actions
               install_viewer install_engine_core)
   get_target_property(floor_sources ${floor} SOURCES)
   list(APPEND release_sources ${floor_sources})

@@ -16,11 +16,11 @@ namespace engine {
 // External linkage, so that the debug information describes the object
 // rather than repeating its bytes as a constant (which would put a second
 // copy of the marker into the executable).
-extern const image::Bytes kEmbeddedImage;
-[[gnu::used]] const image::Bytes kEmbeddedImage = image::BlankImage();
+extern const format::image::Bytes kEmbeddedImage;
+[[gnu::used]] const format::image::Bytes kEmbeddedImage = format::image::BlankImage();
 
-const image::Bytes& EmbeddedImage() {
-  const image::Bytes* bytes = &kEmbeddedImage;
+const format::image::Bytes& EmbeddedImage() {
+  const format::image::Bytes* bytes = &kEmbeddedImage;
   // An empty asm that claims to change the pointer: from here on the
   // compiler knows nothing of the bytes behind it.
   asm volatile("" : "+r"(bytes));

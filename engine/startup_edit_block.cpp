@@ -8,7 +8,7 @@
 
 #include "actions/startup_edit.h"
 #include "engine/handlers.h"
-#include "engine/opcodes.h"
+#include "format/opcodes.h"
 #include "engine/script.h"
 #include "engine/startup.h"
 
@@ -21,10 +21,10 @@ struct ItemOpcode {
 };
 
 constexpr ItemOpcode kItems[] = {
-    {op::EditAddFirst, actions::EditStep::AddFirst}, {op::EditDisable, actions::EditStep::Disable},
-    {op::EditBackup, actions::EditStep::Backup},     {op::EditAddLast, actions::EditStep::AddLast},
-    {op::EditPrefix, actions::EditStep::Prefix},     {op::EditFile, actions::EditStep::File},
-    {op::EditPath, actions::EditStep::PathAddition},
+    {format::op::EditAddFirst, actions::EditStep::AddFirst}, {format::op::EditDisable, actions::EditStep::Disable},
+    {format::op::EditBackup, actions::EditStep::Backup},     {format::op::EditAddLast, actions::EditStep::AddLast},
+    {format::op::EditPrefix, actions::EditStep::Prefix},     {format::op::EditFile, actions::EditStep::File},
+    {format::op::EditPath, actions::EditStep::PathAddition},
 };
 
 std::optional<actions::EditStep> StepFor(uint8_t opcode) {
@@ -43,7 +43,7 @@ void EditStartupFile() {
   for (;;) {
     s.InstructionPointer = static_cast<int16_t>(s.InstructionPointer + 4);
     uint8_t opcode = Decode().opcode;
-    if (opcode == op::EditEnd) break;
+    if (opcode == format::op::EditEnd) break;
     if (std::optional<actions::EditStep> step = StepFor(opcode)) items.push_back({*step, NextText().str()});
   }
   if (actions::EditStartupFile(items) == actions::Outcome::Quit) FatalExit();

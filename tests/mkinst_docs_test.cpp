@@ -6,10 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/opcodes.h"
+#include "format/opcodes.h"
 #include "tests/support/mkinst_support.h"
-
-using namespace engine;
 
 namespace {
 
@@ -54,12 +52,12 @@ TEST(MkinstDocs, EveryExampleCompilesAndTogetherTheyUseEveryOpcode) {
     EXPECT_EQ(result.exitStatus, 0) << "example at line " << example.line << "\n" << result.errors;
     // An example shows what is meant: no warning either.
     EXPECT_EQ(result.errors, "") << "example at line " << example.line;
-    for (size_t i = 0; i < image::kInstructionCount; ++i) {
-      uint8_t opcode = result.image[image::kInstructionOffset + i * 4];
-      if (engine::IsOpcode(opcode)) used.insert(opcode);
+    for (size_t i = 0; i < format::image::kInstructionCount; ++i) {
+      uint8_t opcode = result.image[format::image::kInstructionOffset + i * 4];
+      if (format::IsOpcode(opcode)) used.insert(opcode);
     }
   }
-  for (uint8_t opcode : engine::OpcodeTable) EXPECT_TRUE(used.count(opcode)) << "no example uses opcode " << int{opcode};
+  for (uint8_t opcode : format::OpcodeTable) EXPECT_TRUE(used.count(opcode)) << "no example uses opcode " << int{opcode};
 }
 
 TEST(MkinstDocs, TheWorkedInstallerIsTheOneInImage) {
