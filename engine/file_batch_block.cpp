@@ -49,10 +49,8 @@ void QuitOn(actions::Outcome outcome) {
 
 void FileBatch() {
   BatchState batch;
-  InterpreterState& state = Interp();
   for (;;) {
-    state.InstructionPointer = static_cast<int16_t>(state.InstructionPointer + 4);
-    const Instruction instruction = Decode();
+    const Instruction instruction = DecodeNextItem();
     switch (instruction.opcode) {
       case format::op::BatchLabel:
         batch.expectedLabel = TextOperand();

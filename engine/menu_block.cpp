@@ -33,11 +33,9 @@ console::MenuLayout FetchLayout() {
 
 // Leaves InstructionPointer on the first instruction that is not a 105.
 int ReadItems(std::array<MenuItem, console::kMaxMenuItems>& items) {
-  InterpreterState& s = Interp();
   int count = 0;
   for (;;) {
-    s.InstructionPointer = static_cast<int16_t>(s.InstructionPointer + 4);
-    if (Decode().opcode != format::op::MenuItem) return count;
+    if (DecodeNextItem().opcode != format::op::MenuItem) return count;
     if (count == console::kMaxMenuItems) RangeFault(FaultSite::MenuItems);
     MenuItem& item = items[static_cast<size_t>(count++)];
     item.Label = NextText();

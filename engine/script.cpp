@@ -57,6 +57,11 @@ Instruction Decode() {
   return in;
 }
 
+Instruction DecodeNextItem() {
+  gState.InstructionPointer = static_cast<int16_t>(gState.InstructionPointer + 4);
+  return Decode();
+}
+
 uint8_t NextParam() {
   int at = gState.ParamCursor;
   if (at < 0 || at >= static_cast<int>(format::image::kParamBytes)) RangeFault(FaultSite::Param);

@@ -67,6 +67,10 @@ enum class FaultSite : uint16_t {
 // 940-byte table. Sets ParamCursor to its operand and TextCursor to its text
 // index, and returns it.
 Instruction Decode();
+// The block readers' one way to their next item: steps InstructionPointer to
+// the next entry and decodes it. A block left open runs on to the end of the
+// table, where the decode is a range fault.
+Instruction DecodeNextItem();
 // The ParamPool byte at ParamCursor (0..959), advancing the cursor.
 uint8_t NextParam();
 // NextParam for a byte that goes into a signed 8-bit field: 0..127.

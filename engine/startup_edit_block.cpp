@@ -36,13 +36,9 @@ std::optional<actions::EditStep> StepFor(uint8_t opcode) {
 }  // namespace
 
 void EditStartupFile() {
-  InterpreterState& s = Interp();
   std::vector<actions::EditItem> items;
-  // A block without a 74 runs on to the end of the table, where the decode
-  // is a range fault.
   for (;;) {
-    s.InstructionPointer = static_cast<int16_t>(s.InstructionPointer + 4);
-    uint8_t opcode = Decode().opcode;
+    uint8_t opcode = DecodeNextItem().opcode;
     if (opcode == format::op::EditEnd) break;
     if (std::optional<actions::EditStep> step = StepFor(opcode)) items.push_back({*step, NextText().str()});
   }
