@@ -31,10 +31,10 @@ endforeach()
 target_link_libraries(install_release PRIVATE ${CURSES_LIBRARIES})
 
 add_dependencies(install_release mkinst)
-set_property(TARGET install_release APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/image/demo.inst)
+set_property(TARGET install_release APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/installers/demo.inst)
 add_custom_command(TARGET install_release POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/image
-  COMMAND $<TARGET_FILE:mkinst> compile ${CMAKE_SOURCE_DIR}/image/demo.inst -o ${CMAKE_BINARY_DIR}/image/release.img
+  COMMAND $<TARGET_FILE:mkinst> compile ${CMAKE_SOURCE_DIR}/installers/demo.inst -o ${CMAKE_BINARY_DIR}/image/release.img
           --quiet -Werror
   COMMAND $<TARGET_FILE:mkinst> embed ${CMAKE_BINARY_DIR}/image/release.img
           --engine $<TARGET_FILE:install_release> -o $<TARGET_FILE:install_release>

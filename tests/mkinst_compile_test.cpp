@@ -41,7 +41,7 @@ TEST(MkinstCompile, WorkedExampleGivesTheBytesOfItsTable) {
   std::copy(hello, hello + 5, expected.begin() + format::image::kTextOffset + 1);
 
   ScratchDir dir("mkinst-worked");
-  std::string script = ReadBinaryFile(std::string(SOURCE_DIR) + "/image/hello.inst");
+  std::string script = ReadBinaryFile(std::string(SOURCE_DIR) + "/installers/hello.inst");
   ASSERT_FALSE(script.empty());
   auto result = CompileScript(dir, script);
   ASSERT_EQ(result.exitStatus, 0) << result.errors;

@@ -1,5 +1,5 @@
 // The script language reference: every example in it compiles, together
-// they use every opcode, and its worked installer is image/example.inst.
+// they use every opcode, and its worked installer is installers/example.inst.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -62,10 +62,10 @@ TEST(MkinstDocs, EveryExampleCompilesAndTogetherTheyUseEveryOpcode) {
 
 TEST(MkinstDocs, TheWorkedInstallerIsTheOneInImage) {
   std::string document = ReadBinaryFile(std::string(SOURCE_DIR) + "/docs/script-language.md");
-  std::string script = ReadBinaryFile(std::string(SOURCE_DIR) + "/image/example.inst");
+  std::string script = ReadBinaryFile(std::string(SOURCE_DIR) + "/installers/example.inst");
   bool found = false;
   for (const Example& example : InstExamples(document)) {
-    if (example.marker != "<!-- image/example.inst -->") continue;
+    if (example.marker != "<!-- installers/example.inst -->") continue;
     found = true;
     EXPECT_EQ(example.source, script);
   }

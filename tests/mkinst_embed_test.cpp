@@ -20,7 +20,7 @@ using testing_support::RunProgram;
 using testing_support::ScratchDir;
 using testing_support::WriteBinaryFile;
 
-std::string HelloScript() { return ReadBinaryFile(std::string(SOURCE_DIR) + "/image/hello.inst"); }
+std::string HelloScript() { return ReadBinaryFile(std::string(SOURCE_DIR) + "/installers/hello.inst"); }
 
 std::string Filler(size_t n, char seed) {
   std::string bytes(n, '\0');

@@ -49,7 +49,7 @@ std::string ExpectRoundTrip(const ScratchDir& dir, const format::image::Bytes& i
 TEST(MkinstRoundTrip, EveryScriptInImageDirectory) {
   ScratchDir dir("mkinst-rt-images");
   int scripts = 0;
-  for (const auto& file : std::filesystem::directory_iterator(std::string(SOURCE_DIR) + "/image")) {
+  for (const auto& file : std::filesystem::directory_iterator(std::string(SOURCE_DIR) + "/installers")) {
     if (file.path().extension() != ".inst") continue;
     ++scripts;
     std::string name = file.path().filename().string();
