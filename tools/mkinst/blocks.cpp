@@ -25,8 +25,11 @@ std::string BlockName(uint8_t opener) {
   return opener == format::op::EditBlock ? "an edit_startup block" : opener == format::op::BatchBlock ? "a batch block" : "a menu";
 }
 
+// The word of the instruction that closes the block `opener` opens.
 std::string Closer(uint8_t opener) {
-  return Word(opener == format::op::EditBlock ? format::op::EditEnd : opener == format::op::BatchBlock ? format::op::BatchEnd : format::op::MenuEnd);
+  for (const format::OpcodeInfo& info : format::kOpcodes)
+    if (info.block == opener && info.role == format::BlockRole::Closes) return std::string(info.word);
+  return {};
 }
 
 class BlockChecker {
