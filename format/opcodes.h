@@ -234,12 +234,19 @@ constexpr const OpcodeInfo* FindOpcodeInfo(uint8_t value) {
   return nullptr;
 }
 
-constexpr bool IsOpcode(uint8_t value) { return FindOpcodeInfo(value) != nullptr; }
+// (IsOpcode and ScriptWord do not compare a row's address, which the
+// sanitizer build cannot do in a constant expression.)
+constexpr bool IsOpcode(uint8_t value) {
+  for (const OpcodeInfo& info : kOpcodes)
+    if (info.value == value) return true;
+  return false;
+}
 
 // "" for a value that names no operation.
 constexpr std::string_view ScriptWord(uint8_t value) {
-  const OpcodeInfo* info = FindOpcodeInfo(value);
-  return info ? info->word : std::string_view{};
+  for (const OpcodeInfo& info : kOpcodes)
+    if (info.value == value) return info.word;
+  return {};
 }
 
 // How many ParamPool bytes the instruction's parameters take.
@@ -261,9 +268,12 @@ constexpr bool TableHolds() {
     for (size_t t = row.requiredTexts; t < row.textCount; ++t)
       if (!row.texts[t].optional) return false;
     if ((row.block == 0) != (row.role == BlockRole::None)) return false;
-    if (row.block != 0 && FindOpcodeInfo(row.block)->role != BlockRole::Opens) return false;
-    for (const OpcodeInfo& other : kOpcodes)
-      if (&other != &row && other.word == row.word) return false;
+    bool opened = row.block == 0;
+    for (size_t j = 0; j < kOpcodes.size(); ++j) {
+      if (j != i && kOpcodes[j].word == row.word) return false;
+      if (kOpcodes[j].value == row.block && kOpcodes[j].role == BlockRole::Opens) opened = true;
+    }
+    if (!opened) return false;
   }
   return true;
 }
