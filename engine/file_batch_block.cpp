@@ -10,9 +10,9 @@
 #include "actions/volume_label.h"
 #include "base/ascii.h"
 #include "engine/handlers.h"
-#include "format/opcodes.h"
 #include "engine/script.h"
 #include "engine/startup.h"
+#include "format/opcodes.h"
 
 namespace engine {
 

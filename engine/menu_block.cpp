@@ -4,9 +4,9 @@
 #include <array>
 
 #include "console/choice_menu.h"
-#include "format/opcodes.h"
 #include "engine/script.h"
 #include "engine/variables.h"
+#include "format/opcodes.h"
 #include "platform/platform.h"
 
 namespace engine {

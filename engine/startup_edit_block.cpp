@@ -8,9 +8,9 @@
 
 #include "actions/startup_edit.h"
 #include "engine/handlers.h"
-#include "format/opcodes.h"
 #include "engine/script.h"
 #include "engine/startup.h"
+#include "format/opcodes.h"
 
 namespace engine {
 namespace {

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <string>
 
-#include "format/opcodes.h"
 #include "engine/script.h"
-#include "format/variable_names.h"
 #include "engine/variables.h"
+#include "format/opcodes.h"
+#include "format/variable_names.h"
 #include "platform/platform.h"
 
 namespace engine {
