@@ -9,6 +9,9 @@
 //
 // Adding an instruction: its named value in `op`, its row in kOpcodes (rows
 // in ascending value), and in the engine one dispatch line and its handler.
+// The language reference shows it in an example, and the tests' script
+// generator, written from the reference, learns it: their tests hold both
+// to every opcode.
 #pragma once
 
 #include <array>
