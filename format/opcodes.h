@@ -261,15 +261,29 @@ constexpr size_t ParamBytesOf(const OpcodeInfo& info) {
 
 namespace rows {
 
+// A script names a parameter or text by its name, so no two of one row
+// share one.
+constexpr bool NamesDistinct(const OpcodeInfo& row) {
+  std::array<std::string_view, 13> names{};
+  size_t count = 0;
+  for (size_t p = 0; p < row.paramCount; ++p) names[count++] = row.params[p].name;
+  for (size_t t = 0; t < row.textCount; ++t) names[count++] = row.texts[t].name;
+  for (size_t a = 0; a < count; ++a)
+    for (size_t b = a + 1; b < count; ++b)
+      if (names[a] == names[b]) return false;
+  return true;
+}
+
 // Every row keeps the table in ascending order (so no value twice), its
-// texts' required ones first, and its block roles tied to a block opened by
-// an opener of that block.
+// texts' required ones first, its names distinct, its word its own, and its
+// block roles tied to a block opened by an opener of that block.
 constexpr bool TableHolds() {
   for (size_t i = 0; i < kOpcodes.size(); ++i) {
     const OpcodeInfo& row = kOpcodes[i];
     if (i > 0 && kOpcodes[i - 1].value >= row.value) return false;
     for (size_t t = row.requiredTexts; t < row.textCount; ++t)
       if (!row.texts[t].optional) return false;
+    if (!NamesDistinct(row)) return false;
     if ((row.block == 0) != (row.role == BlockRole::None)) return false;
     bool opened = row.block == 0;
     for (size_t j = 0; j < kOpcodes.size(); ++j) {
