@@ -64,9 +64,9 @@ set(CPACK_PACKAGE_NAME ${INSTALL_PACKAGE_NAME})
 set(CPACK_PACKAGE_VERSION ${INSTALL_PACKAGE_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "script-driven text-mode installation engine and its authoring tool")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "INSTALL runs an installation script on an 80 x 25 PC text screen in a terminal,
- installing into host directories that stand for DOS drives; mkinst compiles such
- scripts, embeds them into a copy of the engine, dumps them back to source, and
- packs the archives they unpack.")
+installing into host directories that stand for DOS drives; mkinst compiles such
+scripts, embeds them into a copy of the engine, dumps them back to source, and
+packs the archives they unpack.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The INSTALL developers")
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
