@@ -51,6 +51,9 @@ cases=(
   "run setup.inst --drive |"
   "nosuch |"
 )
+registered=$(source "$SOURCE_DIR/tools/completion/mkinst.bash" && complete -p mkinst)
+[[ $registered == "complete -F _mkinst mkinst" ]] || fail "the completion registers '$registered'"
+
 failed=0
 for entry in "${cases[@]}"; do
   line=${entry%%|*}

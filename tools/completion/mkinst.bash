@@ -21,7 +21,8 @@ declare -gA _mkinst_options=(
 
 # What each command's arguments name, in order; a kind ending in "..." also
 # stands for every argument after it. Kinds: file, dir, script (*.inst),
-# image (*.img); `run` stops at its script, behind which come INSTALL's options.
+# image (*.img), text (a value of its own: nothing is offered); `run` stops
+# at its script, behind which come INSTALL's options.
 declare -gA _mkinst_arguments=(
   [compile]="script"
   [dump]="file"
