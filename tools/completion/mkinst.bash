@@ -55,7 +55,7 @@ declare -gA _mkinst_extensions=([script]="inst" [image]="img")
 # COMPREPLY := the names of kind $2 that begin with $1.
 _mkinst_names() {
   local cur=$1 kind=$2
-  [[ $kind == text ]] && return
+  [[ $kind != text ]] || return 0
   compopt -o filenames 2>/dev/null
   case $kind in
     dir) mapfile -t COMPREPLY < <(compgen -d -- "$cur") ;;
@@ -68,7 +68,7 @@ _mkinst_names() {
 # The kind of value that option $2 of command $1 takes; "" when it takes none.
 _mkinst_value_kind() {
   local command=$1 option=$2
-  [[ " ${_mkinst_options[$command]} " == *" $option "* ]] || return
+  [[ " ${_mkinst_options[$command]} " == *" $option "* ]] || return 0
   echo "${_mkinst_values[$command $option]:-${_mkinst_values[$option]:-}}"
 }
 
