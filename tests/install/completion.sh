@@ -42,6 +42,7 @@ cases=(
   "pack --force setup.arc notes.txt |$all_files"
   "unpack |$all_files"
   "unpack setup.arc |disk"
+  "verify setup.arc |$all_files"
   "run |disk setup.inst"
   "run --engine |$all_files"
   "run --quiet setup.inst --he|--headless --help"

@@ -6,7 +6,7 @@
 # against what `mkinst --help` and `INSTALL --help` list.
 
 # The commands, as `mkinst --help` lists them, and the words of mkinst itself.
-_mkinst_commands="compile dump embed list pack run unpack help --help --version"
+_mkinst_commands="compile dump embed list pack run unpack verify help --help --version"
 
 # The options of each command's usage line.
 declare -gA _mkinst_options=(
@@ -17,6 +17,7 @@ declare -gA _mkinst_options=(
   [pack]="--force"
   [run]="--engine --quiet -Werror"
   [unpack]=""
+  [verify]=""
 )
 
 # What each command's arguments name, in order; a kind ending in "..." also
@@ -31,6 +32,7 @@ declare -gA _mkinst_arguments=(
   [pack]="file..."
   [run]="script"
   [unpack]="file dir"
+  [verify]="file..."
 )
 
 # Options that take a value, and the kind of it ("COMMAND OPTION" before
