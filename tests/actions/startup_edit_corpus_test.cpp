@@ -70,14 +70,19 @@ struct Totals {
 class StartupEditCorpusTest : public startup_testing::ScratchDisk {};
 
 TEST_F(StartupEditCorpusTest, EveryFileComesOutAsTheRulesSayWithNothingLost) {
-  if (!fs::is_directory(CorpusDirectory())) GTEST_SKIP() << CorpusDirectory() << " is not there";
+  // The corpus is kept beside the clone, not in it: without it there is
+  // nothing to edit, and the run says so rather than passing.
+  const fs::path corpus = fs::weakly_canonical(CorpusDirectory());
+  if (!fs::is_directory(corpus))
+    GTEST_SKIP() << "no start-up corpus beside the clone: " << corpus.string()
+                 << " is not a directory (it holds the AUTOEXEC.BAT and CONFIG.SYS files this test edits)";
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(CorpusDirectory())) {
     std::string ext = entry.path().extension().string();
     if (ext == ".BAT" || ext == ".SYS") files.push_back(entry.path());
   }
   std::sort(files.begin(), files.end());
-  ASSERT_FALSE(files.empty());
+  ASSERT_FALSE(files.empty()) << corpus.string() << " holds no .BAT or .SYS file";
 
   std::vector<EditItem> items = {{EditStep::File, "C:\\AUTOEXEC.BAT"}, {EditStep::Backup, "AUTOEXEC.OLD"},
                                  {EditStep::Prefix, "REM"},           {EditStep::AddFirst, kFirst},
