@@ -3,6 +3,7 @@
 
 #include "console/line_editor.h"
 #include "console/screen.h"
+#include "platform/host.h"
 #include "tests/support/screens_fixture.h"
 
 using namespace base;
@@ -67,8 +68,8 @@ TEST_F(LineEditorTest, KeyTable) {
     e.EditText = c.initial;
     EXPECT_EQ(EditLine(), c.result) << c.what;
     EXPECT_EQ(e.EditText.str(), c.text) << c.what;
-    EXPECT_EQ(platform::WhereX(), 10 + c.position - 1) << c.what;
-    EXPECT_EQ(platform::WhereY(), 5) << c.what;
+    EXPECT_EQ(platform::Console().cursorX, 10 + c.position - 1) << c.what;
+    EXPECT_EQ(platform::Console().cursorY, 5) << c.what;
     // The field always shows the first cells of the text, in its colours.
     int shown = std::clamp(c.width, 1, 80);
     shown = std::min(shown, 80 - 10 + 1);

@@ -3,6 +3,7 @@
 #include "console/screen.h"
 #include "engine/opcodes.h"
 #include "engine/variables.h"
+#include "platform/host.h"
 #include "tests/support/screens_fixture.h"
 
 using namespace base;
@@ -147,8 +148,8 @@ TEST_F(ScreenOpsTest, ClearScreenClosesWindowsAndClearsInLightGreyOnBlack) {
     ASSERT_EQ(TextAt(1, row, 80), std::string(80, ' ')) << row;
     ASSERT_EQ(AttrAt(40, row), 0x07) << row;
   }
-  EXPECT_EQ(platform::WhereX(), 1);
-  EXPECT_EQ(platform::WhereY(), 1);
+  EXPECT_EQ(platform::Console().cursorX, 1);
+  EXPECT_EQ(platform::Console().cursorY, 1);
   EXPECT_FALSE(Screen().TitleRowInUse);
   EXPECT_FALSE(Screen().StatusRowInUse);
   EXPECT_TRUE(Interp().DesktopShown);  // not changed by a clear

@@ -114,12 +114,12 @@ TEST_F(FetchTest, BeepSoundsTenTimesItsPitchForThreeHundredMilliseconds) {
     uint32_t tones;
     uint16_t hz;
   } cases[] = {{0, 1, 1000}, {1, 1, 1000}, {2, 2, 20}};  // pitch 1: no tone, the wait all the same
-  uint64_t slept = platform::SleptMs();
+  uint64_t slept = platform::Console().sleptMs;
   for (const Case& c : cases) {
     Interp().ParamCursor = c.paramAt;
     OpBeep();
     slept += 300;
-    EXPECT_EQ(platform::SleptMs(), slept);
+    EXPECT_EQ(platform::Console().sleptMs, slept);
     EXPECT_EQ(platform::Console().toneCount, c.tones);
     EXPECT_EQ(platform::Console().lastToneHz, c.hz);
   }

@@ -23,8 +23,8 @@ TEST_F(ConsoleTest, WritingWrapsAtColumn80AndScrollsOnlyFromTheLastCell) {
   platform::WriteText("top");
   platform::GotoXY(1, 24);
   platform::WriteText(std::string(80, 'x'));
-  EXPECT_EQ(platform::WhereX(), 1);
-  EXPECT_EQ(platform::WhereY(), 25);
+  EXPECT_EQ(platform::Console().cursorX, 1);
+  EXPECT_EQ(platform::Console().cursorY, 25);
   EXPECT_EQ(CharAt(1, 1), 't');  // nothing scrolled yet
   platform::SetTextAttr(0x1E);
   platform::WriteText(std::string(79, 'y'));
@@ -35,8 +35,8 @@ TEST_F(ConsoleTest, WritingWrapsAtColumn80AndScrollsOnlyFromTheLastCell) {
   EXPECT_EQ(CharAt(80, 24), 'z');
   EXPECT_EQ(CharAt(1, 25), ' ');
   EXPECT_EQ(AttrAt(1, 25), 0x1E);  // the new row takes the current attribute
-  EXPECT_EQ(platform::WhereX(), 1);
-  EXPECT_EQ(platform::WhereY(), 25);
+  EXPECT_EQ(platform::Console().cursorX, 1);
+  EXPECT_EQ(platform::Console().cursorY, 25);
 }
 
 TEST_F(ConsoleTest, ControlBytesAreGlyphsAndOnlyWriteLineStartsANewLine) {
@@ -44,22 +44,22 @@ TEST_F(ConsoleTest, ControlBytesAreGlyphsAndOnlyWriteLineStartsANewLine) {
   platform::WriteText("\a\b\n\r");
   EXPECT_EQ(CharAt(75, 25), 0x07);
   EXPECT_EQ(CharAt(78, 25), 0x0D);
-  EXPECT_EQ(platform::WhereX(), 79);
-  EXPECT_EQ(platform::WhereY(), 25);
+  EXPECT_EQ(platform::Console().cursorX, 79);
+  EXPECT_EQ(platform::Console().cursorY, 25);
   EXPECT_EQ(platform::Console().toneCount, 0u);
   platform::GotoXY(1, 3);
   platform::WriteText("ab");
   platform::WriteLine("c");
-  EXPECT_EQ(platform::WhereX(), 1);
-  EXPECT_EQ(platform::WhereY(), 4);
+  EXPECT_EQ(platform::Console().cursorX, 1);
+  EXPECT_EQ(platform::Console().cursorY, 4);
 }
 
 TEST_F(ConsoleTest, MovesOutsideTheScreenAreIgnored) {
   platform::GotoXY(5, 6);
   for (auto [column, row] : {std::pair{81, 1}, {1, 26}, {0, 5}, {5, 0}}) {
     platform::GotoXY(column, row);
-    EXPECT_EQ(platform::WhereX(), 5);
-    EXPECT_EQ(platform::WhereY(), 6);
+    EXPECT_EQ(platform::Console().cursorX, 5);
+    EXPECT_EQ(platform::Console().cursorY, 6);
   }
 }
 
@@ -71,8 +71,8 @@ TEST_F(ConsoleTest, BiosWriteCellNeitherMovesTheCursorNorScrolls) {
   EXPECT_EQ(CharAt(80, 25), 'Q');
   EXPECT_EQ(AttrAt(80, 25), 0x4F);
   EXPECT_EQ(CharAt(1, 1), 'k');
-  EXPECT_EQ(platform::WhereX(), 80);
-  EXPECT_EQ(platform::WhereY(), 25);
+  EXPECT_EQ(platform::Console().cursorX, 80);
+  EXPECT_EQ(platform::Console().cursorY, 25);
   uint8_t ch = 0, attr = 0;
   platform::BiosReadCell(0, ch, attr);
   EXPECT_EQ(ch, 'Q');
@@ -83,8 +83,8 @@ TEST_F(ConsoleTest, ClearScreenBlanksInTheCurrentAttributeAndHomesTheCursor) {
   platform::SetTextAttr(0x17);
   platform::GotoXY(40, 12);
   platform::ClearScreen();
-  EXPECT_EQ(platform::WhereX(), 1);
-  EXPECT_EQ(platform::WhereY(), 1);
+  EXPECT_EQ(platform::Console().cursorX, 1);
+  EXPECT_EQ(platform::Console().cursorY, 1);
   EXPECT_EQ(CharAt(80, 25), ' ');
   EXPECT_EQ(AttrAt(80, 25), 0x17);
 }
