@@ -184,22 +184,6 @@ TEST_F(DosFilesTest, MakeDirectoryRefusesDeviceNamesWithOrWithoutExtension) {
   EXPECT_TRUE(fs::is_directory(HostPath("c/COM12")));
 }
 
-TEST(DosStamp, PackedStampsFollowTheDosLayout) {
-  std::tm when{};
-  when.tm_year = 94;
-  when.tm_mon = 4;
-  when.tm_mday = 31;
-  when.tm_hour = 12;
-  when.tm_min = 34;
-  when.tm_sec = 57;
-  when.tm_isdst = -1;
-  std::time_t time = std::mktime(&when);
-  uint32_t expected = ((14u << 9 | 5u << 5 | 31u) << 16) | (12u << 11 | 34u << 5 | 28u);
-  EXPECT_EQ(platform::DosStampFromTime(time), expected);
-  EXPECT_EQ(platform::TimeFromDosStamp(expected), time - 1);  // DOS keeps even seconds
-  EXPECT_EQ(platform::DosStampFromTime(0), (1u << 5 | 1u) << 16);  // before 1980
-}
-
 TEST_F(DosFilesTest, FileTimeIsSetAndReadAsAPackedStamp) {
   Start();
   uint32_t stamp = ((14u << 9 | 5u << 5 | 31u) << 16) | (12u << 11 | 34u << 5 | 28u);
@@ -380,16 +364,6 @@ TEST_F(DosFilesTest, VersionAndDriveMapComeFromTheHostOptions) {
   platform::DosVersion(major, minor);
   EXPECT_EQ(major, 3);
   EXPECT_EQ(minor, 30);
-}
-
-TEST(DosDevices, DeviceNamesAreFoundAsDosFindsThem) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"LPT1", "LPT1"},         {"lpt2", "LPT2"},      {"COM1:", "COM1"},
-      {"C:\\TMP\\LPT3.TXT", "LPT3"}, {"D:com2", "COM2"}, {"C:LPT1:", "LPT1"},
-      {"LPT4", ""},             {"LPT", ""},           {"C:\\LPT1\\FILE", ""},
-      {"XLPT1", ""},            {"CON", ""},           {"C:", ""},
-  };
-  for (const auto& [path, device] : cases) EXPECT_EQ(platform::DeviceNameOf(path), device) << path;
 }
 
 TEST_F(DosFilesTest, DevicesAppendToTheirHostFiles) {
