@@ -1,6 +1,8 @@
-// mkinst compile: the bytes that scripts compile to.
+// mkinst compile: the bytes that scripts compile to, and the summary of the
+// room a script takes (compile and run, -Werror, --quiet).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -175,6 +177,53 @@ TEST(MkinstCompile, HeaderDirectiveSetsTheStoredHeader) {
   ASSERT_EQ(shorter.exitStatus, 0) << shorter.errors;
   EXPECT_EQ(shorter.image[0], 9);
   EXPECT_EQ(image::DecodeHeader(shorter.image), "Starfield");
+}
+
+}  // namespace
+
+namespace {
+
+using testing_support::RunMkinst;
+
+TEST(MkinstRoom, CompileSaysHowMuchOfTheImageTheScriptTakes) {
+  ScratchDir dir("mkinst-room");
+  // Three instructions; two distinct text lines (the repeated one is
+  // shared); 4 + 4 + 2 parameter bytes.
+  testing_support::WriteBinaryFile(dir.File("r.inst"),
+                                   "write 1 1 white blue \"a\"\nwrite 1 2 white blue \"a\"\ntitle white blue \"b\"\n");
+  auto run = RunMkinst({"compile", dir.File("r.inst"), "-o", dir.File("r.img")});
+  EXPECT_EQ(run.exitStatus, 0) << run.stderrText;
+  EXPECT_EQ(run.stdoutText,
+            dir.File("r.inst") + ": 3 of 235 instructions, 2 of 200 text lines, 10 of 960 parameter bytes\n");
+
+  auto quiet = RunMkinst({"compile", dir.File("r.inst"), "-o", dir.File("r.img"), "--quiet"});
+  EXPECT_EQ(quiet.exitStatus, 0) << quiet.stderrText;
+  EXPECT_EQ(quiet.stdoutText, "");
+  EXPECT_TRUE(std::filesystem::exists(dir.File("r.img")));
+}
+
+TEST(MkinstRoom, RunSaysItTooUnlessQuiet) {
+  ScratchDir dir("mkinst-room-run");
+  testing_support::WriteBinaryFile(dir.File("e.inst"), "end\n");
+  auto run = RunMkinst({"run", dir.File("e.inst"), "--headless", "--keys", "x"});
+  EXPECT_EQ(run.exitStatus, 0) << run.stderrText;
+  EXPECT_EQ(run.stdoutText.rfind(dir.File("e.inst") + ": 1 of 235 instructions, 0 of 200 text lines, 0 of 960 "
+                                                       "parameter bytes\n", 0),
+            0u)
+      << run.stdoutText;
+  auto quiet = RunMkinst({"run", "--quiet", dir.File("e.inst"), "--headless", "--keys", "x"});
+  EXPECT_EQ(quiet.exitStatus, 0) << quiet.stderrText;
+  EXPECT_EQ(quiet.stdoutText.find("instructions"), std::string::npos) << quiet.stdoutText;
+}
+
+TEST(MkinstRoom, RunWithWerrorRunsNothingWhenThereAreWarnings) {
+  ScratchDir dir("mkinst-room-werror");
+  testing_support::WriteBinaryFile(dir.File("w.inst"), "x:\nend\n");
+  auto run = RunMkinst({"run", "-Werror", dir.File("w.inst"), "--headless", "--keys", "x", "--dump", dir.File("d")});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_NE(run.stderrText.find("label 'x' is never used"), std::string::npos) << run.stderrText;
+  EXPECT_NE(run.stderrText.find("nothing run"), std::string::npos) << run.stderrText;
+  EXPECT_FALSE(std::filesystem::exists(dir.File("d")));
 }
 
 }  // namespace
