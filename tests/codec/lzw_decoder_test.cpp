@@ -176,7 +176,7 @@ TEST_P(LzwInitTest, StatusAndTables) {
   const InitCase& c = GetParam();
   codec_testing::ResetHeapRecord();
   EXPECT_EQ(LzwInit(c.maxBits, codec_testing::RecordingAllocate), c.status);
-  EXPECT_EQ(LzwInitialised(), c.status == kLzwReady);
+  EXPECT_EQ(codec_testing::CodecReady(), c.status == kLzwReady);
   const auto& allocated = codec_testing::gHeapRecord.allocated;
   if (c.status == kLzwReady) {
     ASSERT_EQ(allocated.size(), 3u);
@@ -206,7 +206,7 @@ TEST(LzwInitRefusal, EachTableRefusedGivesMinusTwo) {
     codec_testing::ResetHeapRecord();
     codec_testing::gHeapRecord.refuseAt = refused;
     EXPECT_EQ(LzwInit(14, codec_testing::RecordingAllocate), kLzwAllocationFailed) << refused;
-    EXPECT_FALSE(LzwInitialised());
+    EXPECT_FALSE(codec_testing::CodecReady());
     EXPECT_EQ(codec_testing::gHeapRecord.allocated.size(), static_cast<size_t>(refused + 1));
     LzwRelease(codec_testing::RecordingRelease);
     EXPECT_EQ(codec_testing::gHeapRecord.released.size(), static_cast<size_t>(refused));

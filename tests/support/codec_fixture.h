@@ -178,6 +178,15 @@ inline int16_t RecordingRelease(void* block, uint16_t sizeBytes) {
 
 inline void ResetHeapRecord() { gHeapRecord = HeapRecord{}; }
 
+// Whether LzwInit left the codec ready to decode: a decode before it is
+// refused at once (-4), reading nothing.
+inline bool CodecReady() {
+  const std::vector<uint8_t> none;
+  SpanByteSource source(none);
+  std::vector<uint8_t> output;
+  return LzwDecode(source, VectorByteSink(output)) != kLzwNotInitialised;
+}
+
 // Inputs of several kinds, shared with the benchmarks.
 using sample_inputs::Binary;
 using sample_inputs::Random;
