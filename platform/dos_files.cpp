@@ -71,7 +71,11 @@ int EmptyOrReplace(const HostDir& directory, const std::string& name) {
     errno = EACCES;
     return -1;
   }
-  return ReplaceWithNewFile(directory, name);
+  int fresh = ReplaceWithNewFile(directory, name);
+  // The new file keeps the host permissions the name had (a program stays
+  // executable); a link's own bits mean nothing.
+  if (fresh >= 0 && fd >= 0) ::fchmod(fresh, info.st_mode & 07777);
+  return fresh;
 }
 
 // What an existing entry lets a create do: a link is replaced whatever it

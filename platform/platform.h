@@ -135,7 +135,10 @@ struct DosFile {
 // Opens an existing file (or one of the devices LPT1..COM2) read-only.
 Status DosOpenRead(std::string_view path, DosFile& file);
 // Creates a file for writing; an existing one is emptied. New names are
-// created in upper case. A device name opens that device for writing.
+// created in upper case. A device name opens that device for writing. A
+// create never writes into a file another name shares: a name that is a
+// symbolic link, or one of several hard links of a file, is replaced by a
+// new file, and the other names keep their content.
 Status DosCreate(std::string_view path, DosFile& file);
 Status DosRead(DosFile& file, void* buffer, uint16_t count, uint16_t& bytesRead);
 Status DosWrite(DosFile& file, const void* buffer, uint16_t count, uint16_t& bytesWritten);

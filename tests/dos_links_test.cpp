@@ -152,7 +152,7 @@ TEST_F(DosLinksTest, ACreateReplacesANameThatSharesItsFileAndLeavesTheOtherName)
     EXPECT_NE(item.path().filename().string().front(), '.') << item.path();
 }
 
-TEST_F(DosLinksTest, AFileOfOneNameIsEmptiedInPlaceAndAReadOnlyOneIsRefused) {
+TEST_F(DosLinksTest, AFileOfOneNameIsEmptiedInPlaceOneOfManyKeepsItsModeAndAReadOnlyOneIsRefused) {
   Write("c/PLAIN.TXT", "old content that is longer");
   Write("c/RO.TXT", "read-only");
   MakeReadOnly("c/RO.TXT");
@@ -166,6 +166,14 @@ TEST_F(DosLinksTest, AFileOfOneNameIsEmptiedInPlaceAndAReadOnlyOneIsRefused) {
   ASSERT_EQ(::stat(HostPath("c/PLAIN.TXT").c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);
   EXPECT_EQ(Read("c/PLAIN.TXT"), "new");
+  // A file of several names that is replaced keeps its permissions.
+  Write("c/PROG.EXE", "program");
+  fs::permissions(HostPath("c/PROG.EXE"), fs::perms::owner_exec, fs::perm_options::add);
+  fs::create_hard_link(HostPath("c/PROG.EXE"), HostPath("c/PROG2.EXE"));
+  ASSERT_EQ(Create("C:\\PROG2.EXE", "new program"), 0);
+  EXPECT_NE(fs::status(HostPath("c/PROG2.EXE")).permissions() & fs::perms::owner_exec, fs::perms::none);
+  EXPECT_EQ(fs::hard_link_count(HostPath("c/PROG.EXE")), 1u);
+  EXPECT_EQ(Read("c/PROG.EXE"), "program");
   for (const char* name : {"C:\\RO.TXT", "C:\\TORO.TXT", "C:\\HARDRO.TXT"})
     EXPECT_EQ(Create(name, "x"), platform::kAccessDenied) << name;
   EXPECT_EQ(Read("c/RO.TXT"), "read-only");
