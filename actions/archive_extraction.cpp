@@ -3,6 +3,7 @@
 #include "actions/activity_log.h"
 #include "actions/log_captions.h"
 #include "actions/dos_names.h"
+#include "actions/run_ledger.h"
 #include "codec/archive_member.h"
 #include "codec/codec_stream_io.h"
 #include "codec/lzw_codec.h"
@@ -46,15 +47,22 @@ MemberEnd ExtractMember(const base::Text80& target, const base::Text12& fileName
     else opened = OpenMemberOutput(target, fileName, ask);
     if (opened == Outcome::Quit) return MemberEnd::Quit;
     const bool writing = opened == Outcome::Done;
+    if (writing) NoteWriting(target.view());
     if (writing && !logged) LogLine(kCaptionExtractedFile, {target.view()});
     logged = logged || writing;
 
     const int16_t decoded = codec::LzwDecode(codec::ReadArchiveByte, codec::WriteOutputByte);
     codec::CloseOutputFile();
     const platform::Status written = writing ? codec::StreamIO().OutputStatus : platform::kOk;
-    if (decoded == codec::kLzwStreamComplete && written == platform::kOk) return MemberEnd::Written;
+    if (decoded == codec::kLzwStreamComplete && written == platform::kOk) {
+      if (writing) NoteWritten(target.view(), MadeKind::Extracted);
+      return MemberEnd::Written;
+    }
 
-    if (writing) platform::DosDelete(target.view());
+    if (writing) {
+      platform::DosDelete(target.view());
+      NoteRemoved(target.view());
+    }
     // A damaged stream leaves the archive's position unknown: there is
     // nothing to go on with, and the dialog offers only quitting.
     if (decoded != codec::kLzwStreamComplete) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "actions/dos_names.h"
+#include "actions/run_ledger.h"
 #include "console/messages.h"
 #include "platform/platform.h"
 
@@ -84,9 +85,14 @@ Outcome CopyFile(std::string_view sourcePath, std::string_view destinationPath, 
     platform::DosFile out;
     platform::Status status = platform::DosCreate(destination, out);
     if (status == platform::kOk) {
+      NoteWriting(destination);
       status = CopyOpenFiles(in, out, source, destination);
-      if (status == platform::kOk) return Outcome::Done;
+      if (status == platform::kOk) {
+        NoteWritten(destination, MadeKind::Copied);
+        return Outcome::Done;
+      }
       platform::DosDelete(destination);
+      NoteRemoved(destination);
     } else {
       platform::DosClose(in);
     }

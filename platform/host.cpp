@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -31,6 +32,7 @@ bool gHasImage = false;
 void (*gExitHook)() = nullptr;
 void (*gProcessEndHandler)(int) = nullptr;
 bool gEnding = false;
+EndKind gEndKind = EndKind::Normal;
 uint64_t gStepsTaken = 0;
 uint16_t gRunErrorLocation = 0;  // reported by RangeError
 std::string gFinalMessage;  // printed to standard error once the terminal is back
@@ -272,6 +274,7 @@ std::string PrepareHost(const std::vector<std::string>& args, std::string& actio
   gHasImage = false;
   gExitHook = nullptr;
   gEnding = false;
+  gEndKind = EndKind::Normal;
   gStepsTaken = 0;
   gFinalMessage.clear();
   CloseDumpFile();
@@ -420,17 +423,29 @@ void SetProcessEndHandler(void (*handler)(int exitStatus)) { gProcessEndHandler 
 
 int QuitStatus() { return gHost.quitStatus; }
 
-void FedKeysUsedUp() {
-  std::string title = TitleRowText();
-  gFinalMessage += "INSTALL: the fed keys are used up at the screen " +
-                   (title.empty() ? std::string("with a blank title row") : "titled \"" + title + "\"") +
-                   "; ending with status 3\n";
-  EndProcess(3);
+std::string ScreenPlace() {
+  const std::string title = TitleRowText();
+  return "at the screen " + (title.empty() ? std::string("with a blank title row") : "titled \"" + title + "\"");
 }
 
-void EndProcess(int exitStatus) {
+void SayAtEnd(std::string_view line) {
+  gFinalMessage += line;
+  gFinalMessage += '\n';
+}
+
+EndKind RunEndKind() { return gEndKind; }
+
+void FedKeysUsedUp() {
+  SayAtEnd("INSTALL: the fed keys are used up " + ScreenPlace() + "; ending with status 3");
+  EndRun(EndKind::KeysUsedUp, 3);
+}
+
+void EndProcess(int exitStatus) { EndRun(EndKind::Normal, exitStatus); }
+
+void EndRun(EndKind kind, int exitStatus) {
   if (gEnding) FinishProcess(exitStatus);
   gEnding = true;
+  gEndKind = kind;
   if (gExitHook) gExitHook();
   if (gBackend) gBackend->Present();
   if (!gHost.dumpPath.empty() && !WriteDumpFile(FormatDump(exitStatus))) {
@@ -446,33 +461,51 @@ void RunError(int errorNumber, uint32_t location) {
   char text[64];
   std::snprintf(text, sizeof text, "Runtime error %d at %04X:%04X.", errorNumber,
                 static_cast<unsigned>(location >> 16), static_cast<unsigned>(location & 0xFFFF));
+  // Said where the run stood before the report moved the screen.
+  const std::string place = ScreenPlace();
   WriteLine(text);
-  gFinalMessage = std::string("INSTALL: ") + text + "\n";
-  EndProcess(errorNumber);
+  text[std::strlen(text) - 1] = '\0';  // the full stop: the line goes on
+  gFinalMessage.clear();
+  SayAtEnd(std::string("INSTALL: ") + text + " " + place + "; ending with status " + std::to_string(errorNumber));
+  EndRun(EndKind::RuntimeError, errorNumber);
 }
 
 void SetRunErrorLocation(uint16_t location) { gRunErrorLocation = location; }
 
 void RangeError(uint16_t site) { RunError(201, (static_cast<uint32_t>(gRunErrorLocation) << 16) | site); }
 
+void EndInterrupted(std::string_view what, int exitStatus) {
+  SayAtEnd("INSTALL: " + std::string(what) + " " + ScreenPlace() + "; ending with status " +
+           std::to_string(exitStatus));
+  EndRun(EndKind::Interrupted, exitStatus);
+}
+
 void PollBreak() {
+  PresentOwed();
   int signo = gPendingSignal.load();
   if (signo == 0 || gEnding) return;
   gPendingSignal.store(0);
-  EndProcess(signo == SIGINT ? 255 : 128 + signo);
+  if (signo == SIGINT) EndInterrupted("interrupted by Ctrl-C", 255);
+  const char* name = sigabbrev_np(signo);
+  EndInterrupted("ended by signal " + std::to_string(signo) + (name ? std::string(" (SIG") + name + ")" : ""),
+                 128 + signo);
 }
 
 void StepTaken() {
   PollBreak();
   ++gStepsTaken;
-  if (gHost.maxSteps && gStepsTaken > *gHost.maxSteps) EndProcess(4);
+  if (gHost.maxSteps && gStepsTaken > *gHost.maxSteps) {
+    SayAtEnd("INSTALL: the step limit (--max-steps " + std::to_string(*gHost.maxSteps) + ") is reached " +
+             ScreenPlace() + "; ending with status 4");
+    EndRun(EndKind::MaxSteps, 4);
+  }
 }
 
 void BiosRestart(uint16_t resetFlag) {
   bool warm = resetFlag == 0x1234;
   gFinalMessage = std::string("INSTALL: the script asked for a ") + (warm ? "warm" : "cold") +
                   " restart of the machine; the host is not restarted.\n";
-  EndProcess(warm ? 5 : 6);
+  EndRun(EndKind::Restart, warm ? 5 : 6);
 }
 
 }  // namespace platform

@@ -197,6 +197,10 @@ Status DosFindNext(SearchRec& rec);
 // for a drive that does not exist.
 int32_t DosDiskFree(uint8_t drive);
 void DosVersion(uint8_t& major, uint8_t& minor);
+// The full DOS form of a path as the current drive and directories stand
+// now: "C:\\DIR\\FILE.TXT", upper case, "." and ".." applied. A path that
+// names no mapped drive is given back upper-cased as written.
+std::string DosFullPath(std::string_view path);
 // IOCTL 44h 0Eh / 0Fh, drive 1 = A. A plain mapping answers 0.
 uint8_t DosGetLogicalDriveMap(uint8_t drive);
 void DosSetLogicalDriveMap(uint8_t drive);
@@ -244,6 +248,31 @@ void ReleaseHeap();
 // Ends the run with this exit status, by whatever path: the exit hook runs
 // (the engine flushes its log), the dump is written, the terminal restored.
 [[noreturn]] void EndProcess(int exitStatus);
+// How a run ended. Every kind but the first three is an early end: the
+// script did not reach its own end, and what it installed may be partial.
+enum class EndKind : uint8_t {
+  Normal,        // the script's own end
+  Header,        // the image's header shown
+  Restart,       // a restart opcode
+  Quit,          // a quit answer at a dialog, a failed check
+  KeysUsedUp,    // headless, the fed keys used up
+  MaxSteps,      // --max-steps reached
+  Interrupted,   // Ctrl-C, a signal from outside, the terminal gone
+  RuntimeError,  // a run-time stop (201, 202, 203)
+};
+constexpr bool EndsEarly(EndKind kind) { return kind > EndKind::Restart; }
+// EndProcess for an end of a known kind (EndProcess itself is Normal).
+[[noreturn]] void EndRun(EndKind kind, int exitStatus);
+// The kind the run is ending with: what the exit hook asks.
+EndKind RunEndKind();
+// Adds one line for standard error, written once the terminal is given
+// back (so that it stays readable below the last picture).
+void SayAtEnd(std::string_view line);
+// The screen's top row as UTF-8, without its leading and trailing blanks.
+std::string TitleRowText();
+// "at the screen titled "..."" or "at the screen with a blank title row":
+// where a run stood, for the lines said at its end.
+std::string ScreenPlace();
 // The run-time's stop: "Runtime error N at LOCATION." on the screen, then
 // EndProcess(N). The screen is not cleared and the cursor stays as it is.
 [[noreturn]] void RunError(int errorNumber, uint32_t location);
