@@ -291,7 +291,7 @@ TEST(FedKeys, UsedUpNamesTheScreensTitleRow) {
   EXPECT_EQ(run.exitStatus, 3);
   EXPECT_EQ(run.stderrText,
             "INSTALL: the fed keys are used up at the screen titled \"Starfield 1.0 Installation\"; ending with "
-            "status 3\n");
+            "status 3\nINSTALL: nothing had been installed by then.\n");
   EXPECT_EQ(run.dump.exitStatus, 3);
 }
 
@@ -300,7 +300,9 @@ TEST(FedKeys, UsedUpAtAScreenWithoutATitleSaysSo) {
   std::string image = Image(dir, "clear\nwait_key ENTER\nend\n");
   RunResult run = RunInstall({"--image", image, "--keys", "x"});
   EXPECT_EQ(run.exitStatus, 3);
-  EXPECT_EQ(run.stderrText, "INSTALL: the fed keys are used up at the screen with a blank title row; ending with status 3\n");
+  EXPECT_EQ(run.stderrText,
+            "INSTALL: the fed keys are used up at the screen with a blank title row; ending with status 3\n"
+            "INSTALL: nothing had been installed by then.\n");
 }
 
 }  // namespace
