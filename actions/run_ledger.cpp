@@ -70,8 +70,13 @@ std::vector<std::string> RemoveFilesBeingWritten() {
   gLedger.writing.clear();
   for (const BeingWritten& item : writing) {
     // Still open, perhaps: the name goes, and what the host still holds
-    // for it is written into no file.
-    platform::DosDelete(item.path);
+    // for it is written into no file. One that will not go stays listed
+    // as being written, for the end to name.
+    const platform::Status status = platform::DosDelete(item.path);
+    if (status != platform::kOk && status != platform::kFileNotFound) {
+      gLedger.writing.push_back(item);
+      continue;
+    }
     if (item.scratch) continue;
     AddRemoved(item.path);
     removed.push_back(item.path);

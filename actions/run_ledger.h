@@ -60,7 +60,8 @@ void NoteScratchGone(std::string_view path);
 void NoteRemoved(std::string_view path);
 
 // For an early end: every file still being written is deleted and, unless
-// it is scratch, listed as removed. Gives those installed files' paths.
+// it is scratch, listed as removed. Gives those installed files' paths; a
+// file the disk would not let go stays in `writing`.
 std::vector<std::string> RemoveFilesBeingWritten();
 
 // What the ledger holds, as words without a full stop: "made 1 directory

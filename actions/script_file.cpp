@@ -50,8 +50,8 @@ Outcome WriteScriptFile(std::string_view name, platform::TextFile& file, std::sp
     // Given up, the partial file would look written: it goes, as a failed
     // copy does.
     if (console::MessageDialog(status, "") != console::AnswerRetry || Create(name, file) == Outcome::Quit) {
-      platform::DosDelete(name);
-      NoteRemoved(name);
+      // One that will not go stays listed as being written: the end tries again.
+      if (platform::DosDelete(name) == platform::kOk) NoteRemoved(name);
       return Outcome::Quit;
     }
   }

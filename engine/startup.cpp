@@ -27,6 +27,8 @@ void TellEarlyEnd() {
   std::string line = "INSTALL: ";
   line += made.empty() ? "nothing had been installed by then" : "by then this run had " + made;
   for (size_t i = 0; i < removed.size(); ++i) line += (i == 0 ? "; removed the half-written " : ", ") + removed[i];
+  for (const actions::BeingWritten& left : actions::Ledger().writing)
+    line += "; could not remove the half-written " + left.path;
   if (actions::MadeAnything()) line += "; the installation is incomplete";
   platform::SayAtEnd(line + ".");
 }

@@ -150,13 +150,15 @@ TEST(EarlyEnd, TheHeaderDisplaySaysNothing) {
 }
 
 // A script-written file whose lines cannot be written: given up at its
-// dialog, or cut off there by the end of the fed keys, it is not left.
+// dialog, or cut off there by the end of the fed keys, it is not left (a
+// removal the disk refuses once is tried again at the end).
 TEST(EarlyEnd, AScriptWrittenFileThatFailedIsNotLeft) {
   struct Case {
     const char* what;
     const char* keys;
     int status;
     std::string stderrText;
+    bool deleteRefused = false;
   } cases[] = {
       {"quit at its dialog", "<Esc>", 0,
        "INSTALL: the installation was quit at dialog 101; ending with status 0\n"
@@ -164,15 +166,25 @@ TEST(EarlyEnd, AScriptWrittenFileThatFailedIsNotLeft) {
       {"the fed keys used up at its dialog", "", 3,
        "INSTALL: the fed keys are used up at the screen titled \"Notes\"; ending with status 3\n"
        "INSTALL: nothing had been installed by then; removed the half-written C:\\RUN.BAT.\n"},
+      {"quit at its dialog, the first removal refused", "<Esc>", 0,
+       "INSTALL: the installation was quit at dialog 101; ending with status 0\n"
+       "INSTALL: nothing had been installed by then; removed the half-written C:\\RUN.BAT.\n", true},
+      {"the fed keys used up, the removal refused", "", 3,
+       "INSTALL: the fed keys are used up at the screen titled \"Notes\"; ending with status 3\n"
+       "INSTALL: nothing had been installed by then; could not remove the half-written C:\\RUN.BAT.\n", true},
   };
   for (const Case& c : cases) {
     Disks disks;
     const std::string image = disks.Compile(
         "  title white blue \"Notes\"\n  write_file \"C:\\RUN.BAT\"\n    line \"@ECHO OFF\"\n  end_write\n  end\n");
-    RunResult run = disks.Run(image, {"--fault", "write:1:101", "--keys", c.keys});
+    std::vector<std::string> args = {"--fault", "write:1:101", "--keys", c.keys};
+    if (c.deleteRefused) args.insert(args.end(), {"--fault", "delete:1:5"});
+    RunResult run = disks.Run(image, args);
     EXPECT_EQ(run.exitStatus, c.status) << c.what;
     EXPECT_EQ(run.stderrText, c.stderrText) << c.what;
-    EXPECT_FALSE(disks.Has("c/RUN.BAT")) << c.what;
+    // Only a disk that refuses every removal keeps it, and is said to.
+    const bool kept = c.stderrText.find("could not remove") != std::string::npos;
+    EXPECT_EQ(disks.Has("c/RUN.BAT"), kept) << c.what;
   }
 }
 
