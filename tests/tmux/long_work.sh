@@ -60,8 +60,8 @@ expect_c_whole() {
 
 # Runs the kind of work, captures the screen three times while the file is
 # being written (each must show its name in the status field), then ends
-# the run with HOW (none, ctrl-c, TERM or INT) while the file is still
-# being written.
+# the run with HOW (ctrl-c, TERM or INT) while the file is still being
+# written. (That a run to its end says nothing is checked headless.)
 run_case() {
   local kind=$1 name=$2 full=$3 how=$4 tag="$1/$4"
   rm -rf "$WORK/c/DEST" "$WORK/err"
@@ -86,7 +86,6 @@ run_case() {
   local install_pid
   install_pid=$(pgrep -P "$shell_pid" -x INSTALL)
   case $how in
-    none) expect_status 0 ;;
     ctrl-c)
       tm send-keys -t "$PANE" C-c
       expect_status 255
@@ -99,30 +98,24 @@ run_case() {
   esac
   local expected
   case $how in
-    none) expected="" ;;
     ctrl-c | INT) expected="INSTALL: interrupted by Ctrl-C at the screen titled \"Big Setup\"; ending with status 255" ;;
     TERM) expected="INSTALL: ended by signal 15 (SIGTERM) at the screen titled \"Big Setup\"; ending with status 143" ;;
   esac
-  if [ -n "$expected" ]; then
-    expected+=$'\n'"INSTALL: by then this run had made 1 directory (C:\\DEST); removed the half-written"
-    expected+=" C:\\DEST\\$name; the installation is incomplete."
-    [ "$(cat "$WORK/err")" = "$expected" ] || fail "$tag: standard error is '$(cat "$WORK/err")'"
-    [ ! -e "$out" ] || fail "$tag: the half-written $name is left ($(size_of "$out") bytes)"
-  else
-    [ ! -s "$WORK/err" ] || fail "$tag: the normal end said '$(cat "$WORK/err")'"
-    [ -e "$out" ] || fail "$tag: $name was not installed"
-  fi
+  expected+=$'\n'"INSTALL: by then this run had made 1 directory (C:\\DEST); removed the half-written"
+  expected+=" C:\\DEST\\$name; the installation is incomplete."
+  [ "$(cat "$WORK/err")" = "$expected" ] || fail "$tag: standard error is '$(cat "$WORK/err")'"
+  [ ! -e "$out" ] || fail "$tag: the half-written $name is left ($(size_of "$out") bytes)"
   expect_c_whole "$tag"
   type_line "clear"
   wait_for "READY\$" || fail "$tag: the shell did not come back"
 }
 
-for how in none ctrl-c TERM INT; do run_case extract BIG.DAT "$MEMBER_BYTES" "$how"; done
+for how in ctrl-c TERM INT; do run_case extract BIG.DAT "$MEMBER_BYTES" "$how"; done
 # A copy runs at the disk's speed: its source is larger than the archive, so
 # that it lasts long enough to be looked at three times; the archive goes
 # first to keep the disk use down.
 rm -f "$WORK/a/BIG.ARC"
 head -c "$COPY_BYTES" /dev/urandom > "$WORK/a/BIG.ARC" || fail "cannot make the copy's source"
-for how in none ctrl-c TERM INT; do run_case copy BIG.ARC "$COPY_BYTES" "$how"; done
+for how in ctrl-c TERM INT; do run_case copy BIG.ARC "$COPY_BYTES" "$how"; done
 
 echo "PASS"
