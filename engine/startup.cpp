@@ -18,6 +18,13 @@ namespace engine {
 
 namespace {
 
+// DOS names and paths are code page 437 bytes; standard error is UTF-8.
+std::string Utf8(std::string_view dosText) {
+  std::string text;
+  for (char ch : dosText) platform::AppendUtf8(text, platform::Cp437ToUnicode(static_cast<uint8_t>(ch)));
+  return text;
+}
+
 // An early end takes away the file it cut off and says, below the last
 // picture, what the run had made: the line before it said what ended the
 // run and where.
@@ -30,7 +37,7 @@ void TellEarlyEnd() {
   for (const actions::BeingWritten& left : actions::Ledger().writing)
     line += "; could not remove the half-written " + left.path;
   if (actions::MadeAnything()) line += "; the installation is incomplete";
-  platform::SayAtEnd(line + ".");
+  platform::SayAtEnd(Utf8(line + "."));
 }
 
 // On every way out: the log keeps its last lines.
@@ -45,7 +52,7 @@ std::string QuitPlace() {
   const console::AnsweredDialog* dialog = console::LastDialog();
   if (dialog == nullptr) return platform::ScreenPlace();
   std::string place = "at dialog " + std::to_string(dialog->code);
-  if (!dialog->subject.empty()) place += " (" + dialog->subject + ")";
+  if (!dialog->subject.empty()) place += " (" + Utf8(dialog->subject) + ")";
   return place;
 }
 

@@ -466,7 +466,7 @@ void RunError(int errorNumber, uint32_t location) {
   WriteLine(text);
   text[std::strlen(text) - 1] = '\0';  // the full stop: the line goes on
   gFinalMessage.clear();
-  SayAtEnd(std::string("INSTALL: ") + text + " " + place + "; ending with status " + std::to_string(errorNumber));
+  SayAtEnd(std::string("INSTALL: ") + text + ", " + place + "; ending with status " + std::to_string(errorNumber));
   EndRun(EndKind::RuntimeError, errorNumber);
 }
 
@@ -474,11 +474,15 @@ void SetRunErrorLocation(uint16_t location) { gRunErrorLocation = location; }
 
 void RangeError(uint16_t site) { RunError(201, (static_cast<uint32_t>(gRunErrorLocation) << 16) | site); }
 
-void EndInterrupted(std::string_view what, int exitStatus) {
+namespace {
+
+[[noreturn]] void EndInterrupted(std::string_view what, int exitStatus) {
   SayAtEnd("INSTALL: " + std::string(what) + " " + ScreenPlace() + "; ending with status " +
            std::to_string(exitStatus));
   EndRun(EndKind::Interrupted, exitStatus);
 }
+
+}  // namespace
 
 void PollBreak() {
   PresentOwed();
