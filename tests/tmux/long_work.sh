@@ -5,15 +5,15 @@
 # not held back until the work is done). Then the same runs are ended in the
 # middle, by Ctrl-C from the terminal and by SIGTERM and SIGINT from
 # outside: the half-written file is gone, standard error says so, and no
-# file left on C: differs from its source. Disk use: at most 1.3 GB at a
-# time (a 200 MB member's archive of about 300 MB and the member; later a
-# 640 MB file and its copy), all removed at the end.
+# file left on C: differs from its source. Disk use: at most about 1 GB
+# at a time (a 200 MB member's archive of about 300 MB and the member; later
+# a 512 MB file and its copy), all removed at the end.
 source "$(dirname "$0")/common.bash" "$@"
 
 MKINST="$BUILD_DIR/mkinst"
 [ -x "$MKINST" ] || fail "$MKINST is missing"
 MEMBER_BYTES=$((200 * 1024 * 1024))
-COPY_BYTES=$((640 * 1024 * 1024))
+COPY_BYTES=$((512 * 1024 * 1024))
 
 mkdir -p "$WORK/a" "$WORK/c" "$WORK/src"
 head -c "$MEMBER_BYTES" /dev/urandom > "$WORK/src/BIG.DAT" || fail "cannot make the member"
@@ -58,45 +58,64 @@ expect_c_whole() {
   done < <(find "$WORK/c" -type f)
 }
 
+# The run is held (SIGSTOP) and let go in short slices (SIGCONT), so that
+# the captures fall inside the writing however busy the machine is. It runs
+# in a subshell, which does not take the terminal back when it stops.
+advance() {  # advance [SECONDS]: lets the held run go on for about that long, or a moment
+  kill -CONT "$install_pid"
+  [ -z "${1:-}" ] || sleep "$1"
+  kill -STOP "$install_pid"
+}
+
 # Runs the kind of work, captures the screen three times while the file is
 # being written (each must show its name in the status field), then ends
 # the run with HOW (ctrl-c, TERM or INT) while the file is still being
 # written. (That a run to its end says nothing is checked headless.)
 run_case() {
   local kind=$1 name=$2 full=$3 how=$4 tag="$1/$4"
-  rm -rf "$WORK/c/DEST" "$WORK/err"
-  run_install --image "$kind.img" --drive "A=$WORK/a" --drive "C=$WORK/c" --keys x "2> '$WORK/err'"
-  local out="$WORK/c/DEST/$name" i size
+  local out="$WORK/c/DEST/$name" i size sub row expected
+  rm -rf "$WORK/c/DEST" "$WORK/err" "$WORK/status"
+  type_line "( '$INSTALL' --image '$WORK/$kind.img' --drive 'A=$WORK/a' --drive 'C=$WORK/c' --keys x \
+2> '$WORK/err'; echo \$? > '$WORK/status' )"
+  install_pid=""
   for i in $(seq 500); do
-    size=$(size_of "$out")
-    [ "$size" -gt 0 ] && break
+    sub=$(pgrep -P "$shell_pid" | head -1)
+    [ -n "$sub" ] && install_pid=$(pgrep -P "$sub" -x INSTALL)
+    [ -n "$install_pid" ] && break
     sleep 0.01
   done
-  [ "$size" -gt 0 ] || fail "$tag: $name is never written"
-  # The present interval (30 ms) after the name was written, with room.
-  sleep 0.05
-  local row
-  for i in 1 2 3; do
-    row=$(pane_line 5)
+  [ -n "$install_pid" ] || fail "$tag: cannot find INSTALL's process"
+  kill -STOP "$install_pid"
+  for i in $(seq 20000); do
     size=$(size_of "$out")
+    [ "$size" -gt 0 ] && break
+    advance
+  done
+  [ "$size" -gt 0 ] || fail "$tag: $name is never written"
+  # More than the present interval (30 ms) passes while the run is held:
+  # the next slice shows the owed change, and the terminal has drawn it.
+  sleep 0.05
+  local before=0
+  for i in 1 2 3; do
+    # On until more of the file is written: each capture at another point.
+    for _ in $(seq 20000); do
+      advance
+      size=$(size_of "$out")
+      [ "$size" -gt "$before" ] && break
+    done
+    before=$size
+    sleep 0.1
+    row=$(pane_line 5)
     [ "$size" -lt "$full" ] || fail "$tag: $name was written whole before capture $i (row 5: '$row')"
     [[ $row == *"Now writing:  $name"* ]] || fail "$tag: capture $i at $size bytes shows row 5 as '$row'"
     echo "$tag: capture $i at $size of $full bytes, row 5: '$(echo $row)'"
   done
-  local install_pid
-  install_pid=$(pgrep -P "$shell_pid" -x INSTALL)
   case $how in
-    ctrl-c)
-      tm send-keys -t "$PANE" C-c
-      expect_status 255
-      ;;
-    TERM | INT)
-      [ -n "$install_pid" ] || fail "$tag: cannot find INSTALL's process"
-      kill -s "$how" "$install_pid"
-      if [ "$how" = TERM ]; then expect_status 143; else expect_status 255; fi
-      ;;
+    ctrl-c) tm send-keys -t "$PANE" C-c ;;
+    TERM | INT) kill -s "$how" "$install_pid" ;;
   esac
-  local expected
+  kill -CONT "$install_pid"
+  if [ "$how" = TERM ]; then expect_status 143; else expect_status 255; fi
   case $how in
     ctrl-c | INT) expected="INSTALL: interrupted by Ctrl-C at the screen titled \"Big Setup\"; ending with status 255" ;;
     TERM) expected="INSTALL: ended by signal 15 (SIGTERM) at the screen titled \"Big Setup\"; ending with status 143" ;;
@@ -111,9 +130,8 @@ run_case() {
 }
 
 for how in ctrl-c TERM INT; do run_case extract BIG.DAT "$MEMBER_BYTES" "$how"; done
-# A copy runs at the disk's speed: its source is larger than the archive, so
-# that it lasts long enough to be looked at three times; the archive goes
-# first to keep the disk use down.
+# The copy's source: a file of its own, so that the archive can go first
+# and the disk use stays down.
 rm -f "$WORK/a/BIG.ARC"
 head -c "$COPY_BYTES" /dev/urandom > "$WORK/a/BIG.ARC" || fail "cannot make the copy's source"
 for how in ctrl-c TERM INT; do run_case copy BIG.ARC "$COPY_BYTES" "$how"; done
