@@ -92,9 +92,9 @@ run_case() {
     advance
   done
   [ "$size" -gt 0 ] || fail "$tag: $name is never written"
-  # More than the present interval (30 ms) passes while the run is held:
-  # the next slice shows the owed change, and the terminal has drawn it.
-  sleep 0.05
+  # The name was written just before the file was made: the run goes on
+  # for more than the present interval (30 ms), in which it must show it.
+  advance 0.04
   local before=0
   for i in 1 2 3; do
     # On until more of the file is written: each capture at another point.
