@@ -44,7 +44,9 @@ Outcome MakeBackup(const EditPaths& paths) {
     }
     asked = true;
     EditFailure failure = CopyInto(in, source, copy);
-    if (!failure) failure = {platform::DosReplaceFile(copy, backup), backup};
+    // The backup is the program's own file: a link planted under its name
+    // is replaced, never followed onto a file of the user's.
+    if (!failure) failure = {platform::DosReplaceFile(copy, backup, platform::LinkedTarget::kReplace), backup};
     if (!failure) {
       NoteWritten(backup, MadeKind::Backup, copy);
       return Outcome::Done;
