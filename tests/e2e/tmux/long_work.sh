@@ -13,6 +13,11 @@ source "$(dirname "$0")/common.bash" "$@"
 MKINST="$BUILD_DIR/mkinst"
 [ -x "$MKINST" ] || fail "$MKINST is missing"
 MEMBER_BYTES=$((200 * 1024 * 1024))
+free_kib=$(df -Pk "$WORK" | awk 'NR == 2 { print $4 }')
+if [ "${free_kib:-0}" -lt $((1536 * 1024)) ]; then
+  echo "only ${free_kib:-0} KiB free beside $WORK, and this test needs about 1.5 GB: skipped"
+  exit 77
+fi
 COPY_BYTES=$((512 * 1024 * 1024))
 
 mkdir -p "$WORK/a" "$WORK/c" "$WORK/src"
