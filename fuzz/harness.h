@@ -37,10 +37,13 @@ inline const std::string& Scratch() {
 }
 
 // A fresh headless host with `options` and the engine's modules at their
-// start, after what the previous run left has been closed and its heap
-// given back; the program's end comes back as RunEnded.
+// start, after the files the previous run left open have been closed and
+// its heap given back; the program's end comes back as RunEnded.
 inline void StartRun(const std::vector<std::string>& options) {
   engine::InitialiseModules();
+  // A run that ended in the middle of a copy, an extraction or a written
+  // file left it open; without this the process runs out of descriptors.
+  platform::DosCloseAllFiles();
   platform::ReleaseHeap();
   if (!platform::StartHostForTest(options).empty()) std::abort();
   platform::SetProcessEndHandler(&OnEnd);

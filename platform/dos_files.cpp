@@ -8,6 +8,7 @@
 
 #include "platform/dos_device.h"
 #include "platform/dos_errors.h"
+#include "platform/dos_handles.h"
 #include "platform/dos_host_buffer.h"
 #include "platform/dos_path.h"
 #include "platform/dos_stamp.h"
@@ -45,6 +46,9 @@ Status WriteBytes(DosFile& file, const uint8_t* bytes, uint16_t count, uint16_t&
     return BufferedWrite(file, bytes, count, bytesWritten);
   }
   while (bytesWritten < count) {
+    // A device that takes nothing (a FIFO whose reader stopped reading)
+    // holds the write; a signal that ends the program breaks it.
+    PollBreak();
     ssize_t put = ::write(file.fd, bytes + bytesWritten, count - bytesWritten);
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
@@ -72,6 +76,7 @@ Status DosOpenRead(std::string_view path, DosFile& file) {
   int fd = OpenRetrying(entry.hostPath, O_RDONLY);
   if (fd < 0) return StatusFromErrno(errno, IoDirection::kRead);
   file.fd = fd;
+  NoteHandleOpened(fd);
   file.readOnly = true;
   return kOk;
 }
@@ -95,6 +100,7 @@ Status DosCreate(std::string_view path, DosFile& file) {
   }
   if (fd < 0) return StatusFromErrno(errno, IoDirection::kWrite);
   file.fd = fd;
+  NoteHandleOpened(fd);
   if (TraceEnabled()) TraceAppend("created " + std::string(path));
   return kOk;
 }
@@ -126,6 +132,7 @@ Status DosClose(DosFile& file) {
   if (!file.IsOpen()) return kFileNotOpen;
   const Status fault = FaultAt(DosCall::Close);
   Status written = ReleaseBuffer(file);
+  NoteHandleClosed(file.fd);
   int result = ::close(file.fd);
   int error = errno;
   file = DosFile{};

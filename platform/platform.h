@@ -141,6 +141,11 @@ Status DosWrite(DosFile& file, const void* buffer, uint16_t count, uint16_t& byt
 // Writes out what the host still holds for the file, then closes it; the
 // first of its writes that failed (a full disk) is the result.
 Status DosClose(DosFile& file);
+// Closes every file and device the DOS layer still holds open, as the end
+// of a DOS program does; the number closed. Only for a harness that runs
+// the program many times in one process (a run that ended in the middle of
+// a copy leaves its files open), once no DosFile of that run is used again.
+int DosCloseAllFiles();
 // Writes out what the host still holds for the file (DOS "commit file").
 Status DosCommit(DosFile& file);
 Status DosDelete(std::string_view path);
