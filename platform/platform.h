@@ -36,8 +36,6 @@ uint8_t* VideoMemory(uint16_t segment);
 // ---------------------------------------------------------------------------
 // A position outside 1..80 x 1..25 is ignored: the cursor stays where it was.
 void GotoXY(int column, int row);
-int WhereX();
-int WhereY();
 void SetTextAttr(uint8_t attribute);
 uint8_t TextAttr();
 // Writes at the cursor in the current attribute and advances the cursor,
@@ -61,7 +59,8 @@ inline constexpr uint8_t kKeyEnter = 13;
 inline constexpr uint8_t kKeyEsc = 27;
 inline constexpr uint8_t kScanHome = 71, kScanUp = 72, kScanPgUp = 73, kScanLeft = 75, kScanRight = 77,
                          kScanEnd = 79, kScanDown = 80, kScanPgDn = 81, kScanIns = 82, kScanDel = 83;
-// Waits that many milliseconds (headless: only counted, see SleptMs).
+// Waits that many milliseconds (headless: only counted, in the console
+// state's sleptMs).
 void Delay(uint16_t ms);
 // PC speaker: a frequency of 18 Hz or less gives no tone. On a terminal a
 // tone is the terminal bell.
@@ -309,8 +308,6 @@ std::string StartHostForTest(const std::vector<std::string>& options);
 // The bytes of the --image file, read and checked (18,140 bytes) by
 // StartHost; nullptr when the option was not given.
 const std::vector<uint8_t>* HostImageBytes();
-// Milliseconds of delays asked for in headless mode.
-uint64_t SleptMs();
 
 // Code page 437 byte -> Unicode code point (00h and 20h as a blank, FFh as
 // U+00A0), and back (-1 when the code page has no such character; U+0020

@@ -2,7 +2,7 @@
 # files each argument names, and behind `mkinst run SCRIPT` the host options
 # of INSTALL. Installed as share/bash-completion/completions/mkinst; works
 # with or without the bash-completion package (nothing of it is used).
-# The tables below are the only place to extend: tests/install checks them
+# The tables below are the only place to extend: tests/e2e/install checks them
 # against what `mkinst --help` and `INSTALL --help` list.
 
 # The commands, as `mkinst --help` lists them, and the words of mkinst itself.

@@ -1,0 +1,213 @@
+// LzwProducer: the worked example and the empty input byte for byte, the
+// producer rule checked code by code on inputs that cross every width and
+// several clears, and round trips through the decoder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "codec/lzw_codec.h"
+#include "codec/lzw_producer.h"
+#include "tests/support/case_names.h"
+#include "tests/support/codec_fixture.h"
+
+using namespace codec;
+
+namespace {
+
+using codec_testing::Bytes;
+
+Bytes Encode(const Bytes& input, uint16_t maxBits = 14) {
+  LzwProducer producer(maxBits);
+  Bytes stream;
+  producer.Encode(SpanByteSource(input), VectorByteSink(stream));
+  return stream;
+}
+
+TEST(ProducerTest, WorkedExample) {
+  EXPECT_EQ(Encode({0x41, 0x42, 0x41, 0x42, 0x41, 0x42, 0x41}), Bytes({0x20, 0x90, 0xA0, 0x70, 0x58, 0x00}));
+}
+
+TEST(ProducerTest, EmptyInputIsEndCodeEndCodeAndTheZeroCode) { EXPECT_EQ(Encode({}), Bytes({0x80, 0x40, 0x00})); }
+
+TEST(ProducerTest, OneByte) {
+  // 'A', EndCode, zero code: 27 bits, of which three whole bytes are kept.
+  EXPECT_EQ(Encode({'A'}), codec_testing::PackCodes({{'A', 9}, {256, 9}, {0, 6}}));
+}
+
+TEST(ProducerTest, EndCodeOnAByteBoundaryIsFollowedByOneZeroByte) {
+  const Bytes stream = Encode({'A', 'B', 'C', 'D', 'E', 'F', 'G'});
+  Bytes expected = codec_testing::PackCodes({{'A', 9}, {'B', 9}, {'C', 9}, {'D', 9}, {'E', 9}, {'F', 9}, {'G', 9}, {256, 9}});
+  expected.push_back(0x00);
+  EXPECT_EQ(stream, expected);
+}
+
+TEST(ProducerTest, PlainSourceAndSinkGiveTheSameStream) {
+  const Bytes input = codec_testing::Text(50000);
+  static const Bytes* source;
+  static size_t position;
+  static Bytes stream;
+  source = &input;
+  position = 0;
+  stream.clear();
+  LzwProducer producer;
+  producer.Encode([] { return static_cast<int16_t>(position < source->size() ? (*source)[position++] : -1); },
+                  [](uint8_t b) { stream.push_back(b); });
+  EXPECT_EQ(stream, Encode(input));
+}
+
+TEST(ProducerTest, OneProducerMakesIndependentStreams) {
+  LzwProducer producer;
+  const Bytes first = codec_testing::Random(30000);
+  const Bytes second = codec_testing::Text(30000);
+  Bytes a, b;
+  producer.Encode(SpanByteSource(first), VectorByteSink(a));
+  producer.Encode(SpanByteSource(second), VectorByteSink(b));
+  EXPECT_EQ(a, Encode(first));
+  EXPECT_EQ(b, Encode(second));
+}
+
+struct RoundTripCase {
+  const char* name;
+  Bytes input;
+  size_t minimumClears;  // at 14 bits
+};
+
+void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<RoundTripCase> RoundTripCases() {
+  Bytes mixed = codec_testing::Text(120000, 7);
+  for (const Bytes& part : {codec_testing::Random(60000, 8), codec_testing::Runs(80000, 300, 9),
+                            codec_testing::Binary(90000, 10)})
+    mixed.insert(mixed.end(), part.begin(), part.end());
+  return {
+      {"Empty", {}, 0},
+      {"OneByte", {0x00}, 0},
+      {"TwoBytes", {0xFF, 0xFF}, 0},
+      {"Text", codec_testing::Text(400000), 2},
+      {"Random", codec_testing::Random(120000), 5},
+      {"ShortRuns", codec_testing::Runs(300000, 20), 0},
+      {"LongRuns", codec_testing::Runs(600000, 5000), 0},
+      {"Binary", codec_testing::Binary(300000), 2},
+      {"Mixed", mixed, 2},
+  };
+}
+
+// The widths a generation goes through: the next free code (as the
+// decoder counts it) at each WidenCode.
+std::vector<uint32_t> WidenPoints(uint16_t maxBits) {
+  std::vector<uint32_t> points;
+  for (uint32_t width = 9; width < maxBits; ++width) points.push_back((1u << width) - 1);
+  return points;
+}
+
+class RoundTripTest : public ::testing::TestWithParam<std::tuple<RoundTripCase, uint16_t>> {};
+
+TEST_P(RoundTripTest, FollowsTheProducerRuleAndDecodesBack) {
+  const auto& [c, maxBits] = GetParam();
+  const Bytes stream = Encode(c.input, maxBits);
+  const codec_testing::Trace trace = codec_testing::ReferenceDecode(stream, maxBits);
+  ASSERT_EQ(trace.status, 1);
+  EXPECT_EQ(trace.output, c.input);
+  // Nothing but the one zero byte may follow EndCode's byte.
+  EXPECT_GE(trace.consumed + 1, stream.size());
+  if (trace.consumed < stream.size()) {
+    EXPECT_EQ(stream.back(), 0);
+  }
+
+  const uint32_t highest = (1u << maxBits) - 2;
+  EXPECT_LE(trace.highestCode, highest);
+  EXPECT_LE(trace.widestCode, maxBits);
+  EXPECT_LE(trace.longestString, kMaxStringBytes);
+  for (uint32_t clearedAt : trace.clearedAt) EXPECT_EQ(clearedAt, highest);
+  if (maxBits == 14) {
+    EXPECT_GE(trace.clears, c.minimumClears);
+  }
+  // Every generation widens at the same points, the last one perhaps not
+  // at all of them.
+  const std::vector<uint32_t> points = WidenPoints(maxBits);
+  for (size_t i = 0; i < trace.widenedAt.size(); ++i)
+    ASSERT_EQ(trace.widenedAt[i], points[i % points.size()]) << "widen " << i;
+  EXPECT_GE(trace.widenedAt.size(), trace.clears * points.size());
+  EXPECT_LE(trace.widenedAt.size(), (trace.clears + 1) * points.size());
+
+  ASSERT_EQ(LzwInit(maxBits, codec_testing::RecordingAllocate), kLzwReady);
+  SpanByteSource source(stream);
+  Bytes output;
+  EXPECT_EQ(LzwDecode(source, VectorByteSink(output)), kLzwStreamComplete);
+  EXPECT_EQ(output, c.input);
+  EXPECT_EQ(source.Position(), trace.consumed);
+  LzwRelease(codec_testing::RecordingRelease);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, RoundTripTest,
+                         ::testing::Combine(::testing::ValuesIn(RoundTripCases()), ::testing::Values(12, 13, 14)),
+                         [](const auto& param) {
+                           return std::string(std::get<0>(param.param).name) + "_" +
+                                  std::to_string(std::get<1>(param.param));
+                         });
+
+// 1 + 2 + ... + 4001 bytes of one value already make a 4,001-byte match;
+// without the limit the next one would be longer than any decoder holds.
+TEST(ProducerTest, RunOfOneByteKeepsEveryStringWithinTheLengthLimit) {
+  const Bytes zeros(9000000, 0);
+  const Bytes stream = Encode(zeros);
+  const codec_testing::Trace trace = codec_testing::ReferenceDecode(stream);
+  ASSERT_EQ(trace.status, 1);
+  EXPECT_EQ(trace.output.size(), zeros.size());
+  EXPECT_EQ(trace.output, zeros);
+  EXPECT_EQ(trace.longestString, kMaxStringBytes);
+}
+
+// Lends its bytes a few at a time, so that matches run from one window into
+// the next.
+class SmallWindowSource {
+ public:
+  SmallWindowSource(const Bytes& bytes, size_t windowBytes) : bytes_(bytes), windowBytes_(windowBytes) {}
+  int16_t operator()() { return position_ < bytes_.size() ? bytes_[position_++] : -1; }
+  ByteWindow Window() const { return {bytes_.data() + position_, std::min(windowBytes_, bytes_.size() - position_)}; }
+  void Consume(size_t n) { position_ += n; }
+
+ private:
+  const Bytes& bytes_;
+  size_t windowBytes_;
+  size_t position_ = 0;
+};
+
+// The length limit counts the bytes of a match across windows: the stream
+// is the same however the source lends the input.
+TEST(ProducerTest, LengthLimitHoldsAcrossWindows) {
+  Bytes input(9000000, 0);
+  const Bytes text = codec_testing::Text(20000);
+  input.insert(input.begin() + 4000000, text.begin(), text.end());
+  const Bytes expected = Encode(input);
+  for (size_t windowBytes : {size_t{1}, size_t{1000}, size_t{4001}}) {
+    LzwProducer producer;
+    Bytes stream;
+    producer.Encode(SmallWindowSource(input, windowBytes), VectorByteSink(stream));
+    EXPECT_TRUE(stream == expected) << "windows of " << windowBytes << " bytes";
+  }
+  EXPECT_EQ(codec_testing::ReferenceDecode(expected).longestString, kMaxStringBytes);
+}
+
+}  // namespace
+
+namespace {
+
+// Over a thousand generations of 12-bit codes, each of which must start
+// from an empty table: an entry left over from an earlier generation would
+// give a code the decoder does not have.
+TEST(ProducerTest, ManyGenerationsDecodeBack) {
+  const Bytes input = codec_testing::Random(4500000, 11);
+  const Bytes stream = Encode(input, 12);
+  ASSERT_EQ(LzwInit(12, codec_testing::RecordingAllocate), kLzwReady);
+  SpanByteSource source(stream);
+  Bytes output;
+  EXPECT_EQ(LzwDecode(source, VectorByteSink(output)), kLzwStreamComplete);
+  LzwRelease(codec_testing::RecordingRelease);
+  EXPECT_TRUE(output == input);
+  const codec_testing::Trace trace = codec_testing::ReferenceDecode(stream, 12);
+  EXPECT_EQ(trace.status, 1);
+  EXPECT_GT(trace.clears, 1024u);
+}
+
+}  // namespace
