@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -133,7 +134,10 @@ struct DosFile {
 // Opens an existing file (or one of the devices LPT1..COM2) read-only.
 Status DosOpenRead(std::string_view path, DosFile& file);
 // Creates a file for writing; an existing one is emptied. New names are
-// created in upper case. A device name opens that device for writing.
+// created in upper case. A device name opens that device for writing. A
+// create never writes into a file another name shares: a name that is a
+// symbolic link, or one of several hard links of a file, is replaced by a
+// new file, and the other names keep their content.
 Status DosCreate(std::string_view path, DosFile& file);
 Status DosRead(DosFile& file, void* buffer, uint16_t count, uint16_t& bytesRead);
 Status DosWrite(DosFile& file, const void* buffer, uint16_t count, uint16_t& bytesWritten);
@@ -162,8 +166,14 @@ bool DosFileExists(std::string_view path);
 // even if the program is killed or the disk fills while `source` is
 // written. `source` is gone afterwards; `target`, if it exists, must be a
 // file that is not read-only (5) and keeps its host permissions. Close
-// `source` before the call. 2 for a missing source; 5 across drives.
-Status DosReplaceFile(std::string_view source, std::string_view target);
+// `source` before the call. 2 for a missing source; 5 across drives, and
+// for a source that is a link. A target that is a link inside the drive:
+// kFollow puts the file in place of the file the link leads to (the link
+// stays a link; one that leads out of the drive or nowhere is 5), kReplace
+// puts it in place of the link itself, whatever the link led to.
+enum class LinkedTarget { kFollow, kReplace };
+Status DosReplaceFile(std::string_view source, std::string_view target,
+                      LinkedTarget linked = LinkedTarget::kFollow);
 // The packed DOS stamp: date in the high word, time in the low word.
 Status DosGetFileTime(DosFile& file, uint32_t& stamp);
 Status DosSetFileTime(DosFile& file, uint32_t stamp);
@@ -198,7 +208,7 @@ struct SearchRec {
   std::string name;  // 8.3 form, upper case
   // Search state owned by the DOS layer.
   std::vector<std::string> pending;
-  std::string hostDirectory;
+  std::shared_ptr<const void> directory;  // held open while the search lasts
   int searchDrive = 0;
   uint8_t searchAttribute = 0;
 };
