@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "platform/dos_path.h"
-#include "tests/dos_fixture.h"
+#include "tests/support/dos_fixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "engine/interpreter.h"
 #include "engine/opcodes.h"
 #include "engine/script.h"
-#include "tests/startup_edit_fixture.h"
+#include "tests/support/startup_edit_fixture.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "engine/opcodes.h"
-#include "tests/actions_fixture.h"
+#include "tests/support/actions_fixture.h"
 
 namespace {
 
