@@ -50,6 +50,8 @@ platform::Status CopyOpenFiles(platform::DosFile& in, platform::DosFile& out, co
     uint32_t stamp = 0;
     status = platform::DosGetFileTime(in, stamp);
     if (status == platform::kOk) status = platform::DosSetFileTime(out, stamp);
+    // A program copied onto the drive must still start there.
+    if (status == platform::kOk) platform::DosCopyHostPermissions(in, out);
   }
   platform::DosClose(in);
   // The host may hold the last blocks until the close: a full disk can

@@ -5,6 +5,7 @@
 #include "base/ascii.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,7 +16,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/dos_device.h"
 #include "platform/dos_host_buffer.h"
@@ -136,22 +136,36 @@ bool ParseUnsigned(std::string_view text, uint64_t limit, uint64_t& value) {
 }
 
 // Reads a regular file of at most `limitBytes` (a directory, a FIFO or a
-// device such as /dev/zero is refused, never read without end). Returns an
+// device such as /dev/zero is refused, never read without end nor waited
+// on: the file is opened without waiting and checked once open). Returns an
 // error text, empty on success.
 std::string ReadHostFile(const std::string& path, uintmax_t limitBytes, std::string& contents) {
-  std::error_code code;
-  auto status = std::filesystem::status(path, code);
-  if (code || !std::filesystem::exists(status)) return "cannot read it (no such file)";
-  if (!std::filesystem::is_regular_file(status)) return "cannot read it (not a regular file)";
-  uintmax_t size = std::filesystem::file_size(path, code);
-  if (code) return "cannot read it";
-  if (size > limitBytes) return "too large (" + std::to_string(size) + " bytes)";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "cannot read it";
-  contents.resize(static_cast<size_t>(size));
-  in.read(contents.data(), static_cast<std::streamsize>(size));
-  if (static_cast<uintmax_t>(in.gcount()) != size) return "cannot read it";
-  return {};
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno == ENOENT ? "cannot read it (no such file)" : "cannot read it";
+  struct stat info {};
+  std::string error;
+  if (::fstat(fd, &info) != 0) {
+    error = "cannot read it";
+  } else if (!S_ISREG(info.st_mode)) {
+    error = "cannot read it (not a regular file)";
+  } else if (static_cast<uintmax_t>(info.st_size) > limitBytes) {
+    error = "too large (" + std::to_string(info.st_size) + " bytes)";
+  } else {
+    contents.resize(static_cast<size_t>(info.st_size));
+    size_t got = 0;
+    while (got < contents.size()) {
+      const ssize_t n = ::read(fd, contents.data() + got, contents.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    if (got != contents.size()) error = "cannot read it";
+  }
+  ::close(fd);
+  return error;
 }
 
 constexpr uintmax_t kKeysFileLimitBytes = 1 << 20;

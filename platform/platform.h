@@ -147,6 +147,11 @@ Status DosSeekRead(DosFile& file, uint32_t offset);
 // Writes out what the host still holds for the file, then closes it; the
 // first of its writes that failed (a full disk) is the result.
 Status DosClose(DosFile& file);
+// Closes every file and device the DOS layer still holds open, as the end
+// of a DOS program does; the number closed. Only for a harness that runs
+// the program many times in one process (a run that ended in the middle of
+// a copy leaves its files open), once no DosFile of that run is used again.
+int DosCloseAllFiles();
 // Writes out what the host still holds for the file (DOS "commit file").
 Status DosCommit(DosFile& file);
 Status DosDelete(std::string_view path);
@@ -172,6 +177,13 @@ Status DosReplaceFile(std::string_view source, std::string_view target,
 // The packed DOS stamp: date in the high word, time in the low word.
 Status DosGetFileTime(DosFile& file, uint32_t& stamp);
 Status DosSetFileTime(DosFile& file, uint32_t stamp);
+// Gives the file `to` the host permissions of the file `from`, as a copy
+// carries the date and time: the read, write and execute bits of owner,
+// group and others, within the umask. The owner may always write (a copy
+// is never read-only, as a DOS copy is not); set-user-ID, set-group-ID and
+// sticky bits are never carried. Nothing for a device; a host that keeps
+// no permissions leaves `to` as it is.
+void DosCopyHostPermissions(const DosFile& from, const DosFile& to);
 
 Status DosMakeDirectory(std::string_view path);  // one level
 Status DosChangeDirectory(std::string_view path);  // may start with a drive
