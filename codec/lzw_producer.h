@@ -4,10 +4,22 @@
 // dictionary; otherwise that pair gets the next free code, the match's code
 // is written and the next byte starts a new match. After each code written
 // for a match: ClearCode (and a new generation) when the next free code has
-// passed 2^maxBits - 2, otherwise WidenCode when it has passed
-// 2^width - 1. The stream ends with the last match's code (EndCode for an
-// empty input), EndCode and a zero code cut to whole bytes, so it is
-// followed by at most one zero byte.
+// passed 2^maxBits - 2; when it has passed 2^width - 1, WidenCode, or
+// ClearCode where starting afresh is the cheaper way on (see below). The
+// stream ends with the last match's code (EndCode for an empty input),
+// EndCode and a zero code cut to whole bytes, so it is followed by at most
+// one zero byte.
+//
+// Clearing early. On data that does not compress a wider code buys no
+// longer matches: each byte costs one more bit at every widening, up to
+// 14 bits a byte, where a new generation would go on at 9. So where a
+// WidenCode is due the producer looks at the stretch of codes written
+// since the generation began or last widened: when those codes took as
+// many bits as the bytes they stand for had, it clears instead. Text and
+// programs widen as before; random bytes and compressed files go in
+// generations of 253 nine-bit codes and a ClearCode, about 1.127 times
+// their size. The decoder needs nothing of this: the format lets a
+// ClearCode follow any code.
 //
 // A match never grows past kMaxStringBytes: at that length the next byte is
 // treated as if the pair were unknown. Every decoder of the format stops at
@@ -62,15 +74,23 @@ class LzwProducer {
   // The slot from `slot` on that holds `key`, with kFound set, or else the
   // free slot where the key belongs.
   static uint32_t Find(const uint64_t* used, const uint64_t* slots, uint32_t slot, uint32_t key);
-  static void Enter(uint64_t* used, uint64_t* slots, uint32_t slot, uint32_t key, uint32_t code);
+  void Enter(uint32_t slot, uint32_t key, uint32_t code);
   template <class Source>
   static ByteWindow NextRun(Source& source, uint8_t* chunk);
+  // Whether to clear rather than widen where a WidenCode is due: the
+  // segment just written took `bits` for `bytes` input bytes.
+  static bool ClearIsCheaper(uint64_t bits, uint64_t bytes);
+  // Empties the bitmap: word by word where the last generation's entries
+  // were (a short generation, as on data that does not compress), or
+  // whole.
   void StartGeneration();
 
   uint16_t maxBits_;
   uint32_t highestCode_;
   std::unique_ptr<uint64_t[]> used_;  // one bit per slot
   std::unique_ptr<uint64_t[]> slots_;
+  std::unique_ptr<uint32_t[]> slotOfCode_;  // where each entry of the generation went
+  uint32_t entries_ = 0;  // entries in the bitmap
   std::unique_ptr<uint8_t[]> chunk_;  // input gathered from a plain source
   std::unique_ptr<uint8_t[]> out_;  // kOutBytes, and room for the 8-byte stores past them
 };

@@ -18,9 +18,11 @@ inline uint32_t LzwProducer::Find(const uint64_t* used, const uint64_t* slots, u
   return slot;
 }
 
-inline void LzwProducer::Enter(uint64_t* used, uint64_t* slots, uint32_t slot, uint32_t key, uint32_t code) {
-  used[slot >> 6] |= uint64_t{1} << (slot & 63);
-  slots[slot] = static_cast<uint64_t>(code) << 32 | key;
+inline void LzwProducer::Enter(uint32_t slot, uint32_t key, uint32_t code) {
+  used_[slot >> 6] |= uint64_t{1} << (slot & 63);
+  slots_[slot] = static_cast<uint64_t>(code) << 32 | key;
+  slotOfCode_[code] = slot;
+  ++entries_;
 }
 
 // The next run of input: the source's own window, or bytes gathered from
@@ -88,6 +90,14 @@ void LzwProducer::Encode(Source&& readByte, Sink&& writeByte) {
   uint32_t stepAt = std::min(1u << width, highestCode + 1);
   const uint8_t* next = run.bytes;
   const uint8_t* end = run.bytes + run.count;
+  // What a clear is weighed on: input offsets are `taken` plus the place
+  // in the run; the segment since the generation began or last widened
+  // began at the offset `segmentStart` and the next free code
+  // `segmentFree`.
+  uint64_t taken = 0;
+  const uint8_t* runStart = next;
+  uint64_t segmentStart = 0;
+  uint32_t segmentFree = kFirstFreeCode;
   uint32_t match = *next++;
   uint32_t hash = StartHash(match);
   // `stop` is where the run ends or the match reaches kMaxStringBytes,
@@ -107,15 +117,17 @@ void LzwProducer::Encode(Source&& readByte, Sink&& writeByte) {
         match = static_cast<uint32_t>(slots[slot & ~kFound] >> 32);
         continue;
       }
-      Enter(used, slots, slot, key, nextFree);
+      Enter(slot, key, nextFree);
     } else if (next != end) {
       // The match is as long as a string may be: the byte starts a new
       // match, and the code it takes makes no entry.
       byte = *next++;
     } else {
+      taken += static_cast<size_t>(end - runStart);
       run = NextRun(readByte, chunk);
       if (run.count == 0) break;
       next = run.bytes;
+      runStart = next;
       end = run.bytes + run.count;
       span = std::min(room, run.count);
       stop = next + span;
@@ -124,11 +136,18 @@ void LzwProducer::Encode(Source&& readByte, Sink&& writeByte) {
     }
     put(match, width);
     if (++nextFree == stepAt) [[unlikely]] {
-      if (nextFree > highestCode) {
+      // `byte` already starts the next match.
+      const uint64_t offset = taken + static_cast<size_t>(next - runStart) - 1;
+      const uint64_t segmentBits = uint64_t{nextFree - segmentFree} * width;
+      const uint64_t segmentBytes = offset - segmentStart;
+      segmentStart = offset;
+      segmentFree = nextFree;
+      if (nextFree > highestCode || ClearIsCheaper(segmentBits, segmentBytes)) {
         put(kClearCode, width);
         StartGeneration();
         width = kStartWidth;
         nextFree = kFirstFreeCode;
+        segmentFree = kFirstFreeCode;
       } else {
         put(kWidenCode, width);
         ++width;

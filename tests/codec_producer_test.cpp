@@ -1,6 +1,7 @@
 // LzwProducer: the worked example and the empty input byte for byte, the
 // producer rule checked code by code on inputs that cross every width and
-// several clears, and round trips through the decoder.
+// several clears (early ones only where data does not compress), the size
+// on such data, and round trips through the decoder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,6 +71,7 @@ struct RoundTripCase {
   const char* name;
   Bytes input;
   size_t minimumClears;  // at 14 bits
+  bool clearsEarly;      // holds data that does not compress
 };
 
 void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
@@ -80,15 +82,15 @@ std::vector<RoundTripCase> RoundTripCases() {
                             codec_testing::Binary(90000, 10)})
     mixed.insert(mixed.end(), part.begin(), part.end());
   return {
-      {"Empty", {}, 0},
-      {"OneByte", {0x00}, 0},
-      {"TwoBytes", {0xFF, 0xFF}, 0},
-      {"Text", codec_testing::Text(400000), 2},
-      {"Random", codec_testing::Random(120000), 5},
-      {"ShortRuns", codec_testing::Runs(300000, 20), 0},
-      {"LongRuns", codec_testing::Runs(600000, 5000), 0},
-      {"Binary", codec_testing::Binary(300000), 2},
-      {"Mixed", mixed, 2},
+      {"Empty", {}, 0, false},
+      {"OneByte", {0x00}, 0, false},
+      {"TwoBytes", {0xFF, 0xFF}, 0, false},
+      {"Text", codec_testing::Text(400000), 2, false},
+      {"Random", codec_testing::Random(120000), 5, true},
+      {"ShortRuns", codec_testing::Runs(300000, 20), 0, false},
+      {"LongRuns", codec_testing::Runs(600000, 5000), 0, false},
+      {"Binary", codec_testing::Binary(300000), 2, false},
+      {"Mixed", mixed, 2, true},
   };
 }
 
@@ -118,17 +120,34 @@ TEST_P(RoundTripTest, FollowsTheProducerRuleAndDecodesBack) {
   EXPECT_LE(trace.highestCode, highest);
   EXPECT_LE(trace.widestCode, maxBits);
   EXPECT_LE(trace.longestString, kMaxStringBytes);
-  for (uint32_t clearedAt : trace.clearedAt) EXPECT_EQ(clearedAt, highest);
   if (maxBits == 14) {
     EXPECT_GE(trace.clears, c.minimumClears);
   }
-  // Every generation widens at the same points, the last one perhaps not
-  // at all of them.
+  // Every generation widens at the same points in order, and ends with a
+  // ClearCode where the table is full or, in place of a WidenCode, at one
+  // of those points; only data that does not compress clears early. The
+  // last generation may stop anywhere.
   const std::vector<uint32_t> points = WidenPoints(maxBits);
-  for (size_t i = 0; i < trace.widenedAt.size(); ++i)
-    ASSERT_EQ(trace.widenedAt[i], points[i % points.size()]) << "widen " << i;
-  EXPECT_GE(trace.widenedAt.size(), trace.clears * points.size());
-  EXPECT_LE(trace.widenedAt.size(), (trace.clears + 1) * points.size());
+  size_t widen = 0;
+  size_t early = 0;
+  for (uint32_t clearedAt : trace.clearedAt) {
+    const auto point = std::find(points.begin(), points.end(), clearedAt);
+    ASSERT_TRUE(clearedAt == highest || point != points.end()) << "clear at " << clearedAt;
+    const size_t widens = static_cast<size_t>(point - points.begin());
+    early += clearedAt != highest;
+    for (size_t i = 0; i < widens; ++i, ++widen) {
+      ASSERT_LT(widen, trace.widenedAt.size());
+      ASSERT_EQ(trace.widenedAt[widen], points[i]) << "widen " << widen;
+    }
+  }
+  ASSERT_LE(trace.widenedAt.size() - widen, points.size());
+  for (size_t i = 0; widen < trace.widenedAt.size(); ++i, ++widen)
+    ASSERT_EQ(trace.widenedAt[widen], points[i]) << "widen " << widen;
+  if (c.clearsEarly) {
+    EXPECT_GT(early, 0u);
+  } else {
+    EXPECT_EQ(early, 0u);
+  }
 
   ASSERT_EQ(LzwInit(maxBits, codec_testing::RecordingAllocate), kLzwReady);
   SpanByteSource source(stream);
@@ -145,6 +164,40 @@ INSTANTIATE_TEST_SUITE_P(Inputs, RoundTripTest,
                            return std::string(std::get<0>(param.param).name) + "_" +
                                   std::to_string(std::get<1>(param.param));
                          });
+
+// On bytes that do not compress the producer clears where it would widen,
+// so every code is 9 bits wide: 253 codes and a ClearCode for about 253
+// bytes, 1.13 times the input at most, where widening on would give about
+// 1.47 (14-bit codes for most of them).
+TEST(ProducerTest, RandomBytesGrowByNoMoreThanNineBitCodesAndTheirClears) {
+  const Bytes input = codec_testing::Random(2000000, 12);
+  for (uint16_t maxBits : {12, 13, 14}) {
+    const Bytes stream = Encode(input, maxBits);
+    EXPECT_LE(static_cast<double>(stream.size()), 1.13 * static_cast<double>(input.size())) << maxBits << " bits";
+    const codec_testing::Trace trace = codec_testing::ReferenceDecode(stream, maxBits);
+    ASSERT_EQ(trace.status, 1);
+    EXPECT_TRUE(trace.output == input);
+    EXPECT_EQ(trace.widestCode, 9u) << maxBits << " bits";
+  }
+}
+
+// A stretch that does not compress inside one that does: the generation
+// that meets it clears at its next widening point instead of writing
+// ever wider codes, and the text after it compresses as well as before.
+TEST(ProducerTest, NoiseBetweenTextCostsLittleMoreThanItsOwnSize) {
+  const Bytes text = codec_testing::Text(300000, 13);
+  const Bytes noise = codec_testing::Random(300000, 14);
+  Bytes input = text;
+  input.insert(input.end(), noise.begin(), noise.end());
+  input.insert(input.end(), text.begin(), text.end());
+  const size_t textBytes = Encode(text).size();
+  const Bytes stream = Encode(input);
+  EXPECT_LE(static_cast<double>(stream.size()),
+            2.0 * static_cast<double>(textBytes) + 1.13 * static_cast<double>(noise.size()) + 4000);
+  const codec_testing::Trace trace = codec_testing::ReferenceDecode(stream);
+  ASSERT_EQ(trace.status, 1);
+  EXPECT_TRUE(trace.output == input);
+}
 
 // 1 + 2 + ... + 4001 bytes of one value already make a 4,001-byte match;
 // without the limit the next one would be longer than any decoder holds.
