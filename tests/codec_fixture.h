@@ -148,6 +148,46 @@ inline Trace ReferenceDecode(std::span<const uint8_t> input, uint32_t maxBits = 
   }
 }
 
+// How the producer may lay out generations: each widens at the next free
+// codes 2^9 - 1, 2^10 - 1, ... in order and ends with a ClearCode where the
+// table is full (2^maxBits - 2) or, in place of a WidenCode, at one of
+// those points; the last one may stop anywhere. Empty when `trace` keeps
+// to that, otherwise what it broke. `earlyClears` counts the ClearCodes
+// that came before the table was full.
+struct GenerationCheck {
+  std::string fault;
+  size_t earlyClears = 0;
+};
+
+inline GenerationCheck CheckGenerations(const Trace& trace, uint32_t maxBits) {
+  GenerationCheck check;
+  std::vector<uint32_t> points;
+  for (uint32_t width = 9; width < maxBits; ++width) points.push_back((1u << width) - 1);
+  const uint32_t highest = (1u << maxBits) - 2;
+  size_t widen = 0;
+  // The widens of one generation, `count` of them, from `widen` on.
+  auto takeWidens = [&](size_t count) {
+    for (size_t i = 0; i < count; ++i, ++widen) {
+      if (widen == trace.widenedAt.size()) return false;
+      if (trace.widenedAt[widen] != points[i]) return false;
+    }
+    return true;
+  };
+  for (uint32_t clearedAt : trace.clearedAt) {
+    size_t widens = points.size();
+    if (clearedAt != highest) {
+      widens = 0;
+      while (widens < points.size() && points[widens] != clearedAt) ++widens;
+      if (widens == points.size()) return check.fault = "a clear at " + std::to_string(clearedAt), check;
+      ++check.earlyClears;
+    }
+    if (!takeWidens(widens)) return check.fault = "widen " + std::to_string(widen) + " out of place", check;
+  }
+  const size_t last = trace.widenedAt.size() - widen;
+  if (last > points.size() || !takeWidens(last)) check.fault = "the last generation's widens out of place";
+  return check;
+}
+
 // Heap hooks over malloc that remember every block and size.
 struct HeapRecord {
   struct Block {

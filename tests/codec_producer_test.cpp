@@ -94,14 +94,6 @@ std::vector<RoundTripCase> RoundTripCases() {
   };
 }
 
-// The widths a generation goes through: the next free code (as the
-// decoder counts it) at each WidenCode.
-std::vector<uint32_t> WidenPoints(uint16_t maxBits) {
-  std::vector<uint32_t> points;
-  for (uint32_t width = 9; width < maxBits; ++width) points.push_back((1u << width) - 1);
-  return points;
-}
-
 class RoundTripTest : public ::testing::TestWithParam<std::tuple<RoundTripCase, uint16_t>> {};
 
 TEST_P(RoundTripTest, FollowsTheProducerRuleAndDecodesBack) {
@@ -123,30 +115,13 @@ TEST_P(RoundTripTest, FollowsTheProducerRuleAndDecodesBack) {
   if (maxBits == 14) {
     EXPECT_GE(trace.clears, c.minimumClears);
   }
-  // Every generation widens at the same points in order, and ends with a
-  // ClearCode where the table is full or, in place of a WidenCode, at one
-  // of those points; only data that does not compress clears early. The
-  // last generation may stop anywhere.
-  const std::vector<uint32_t> points = WidenPoints(maxBits);
-  size_t widen = 0;
-  size_t early = 0;
-  for (uint32_t clearedAt : trace.clearedAt) {
-    const auto point = std::find(points.begin(), points.end(), clearedAt);
-    ASSERT_TRUE(clearedAt == highest || point != points.end()) << "clear at " << clearedAt;
-    const size_t widens = static_cast<size_t>(point - points.begin());
-    early += clearedAt != highest;
-    for (size_t i = 0; i < widens; ++i, ++widen) {
-      ASSERT_LT(widen, trace.widenedAt.size());
-      ASSERT_EQ(trace.widenedAt[widen], points[i]) << "widen " << widen;
-    }
-  }
-  ASSERT_LE(trace.widenedAt.size() - widen, points.size());
-  for (size_t i = 0; widen < trace.widenedAt.size(); ++i, ++widen)
-    ASSERT_EQ(trace.widenedAt[widen], points[i]) << "widen " << widen;
+  // Only data that does not compress clears before the table is full.
+  const codec_testing::GenerationCheck generations = codec_testing::CheckGenerations(trace, maxBits);
+  EXPECT_EQ(generations.fault, "");
   if (c.clearsEarly) {
-    EXPECT_GT(early, 0u);
+    EXPECT_GT(generations.earlyClears, 0u);
   } else {
-    EXPECT_EQ(early, 0u);
+    EXPECT_EQ(generations.earlyClears, 0u);
   }
 
   ASSERT_EQ(LzwInit(maxBits, codec_testing::RecordingAllocate), kLzwReady);
@@ -164,6 +139,25 @@ INSTANTIATE_TEST_SUITE_P(Inputs, RoundTripTest,
                            return std::string(std::get<0>(param.param).name) + "_" +
                                   std::to_string(std::get<1>(param.param));
                          });
+
+// The check of the round trips above must itself tell a clear where the
+// producer may make one from a clear anywhere else.
+TEST(ProducerTest, GenerationCheckTellsWhereAClearMayCome) {
+  struct Case {
+    uint32_t codesBeforeClear;  // after the generation's first code
+    bool allowed;
+  };
+  for (const Case& c : {Case{252, true}, Case{41, false}, Case{253, false}}) {
+    std::vector<codec_testing::Code> codes{{'A', 9}};
+    for (uint32_t i = 0; i < c.codesBeforeClear; ++i) codes.push_back({'B', 9});
+    codes.insert(codes.end(), {{kClearCode, 9}, {'A', 9}, {kEndCode, 9}});
+    const codec_testing::Trace trace = codec_testing::ReferenceDecode(codec_testing::PackCodes(codes));
+    ASSERT_EQ(trace.status, 1);
+    const codec_testing::GenerationCheck check = codec_testing::CheckGenerations(trace, 14);
+    EXPECT_EQ(check.fault.empty(), c.allowed) << c.codesBeforeClear << " codes: " << check.fault;
+    EXPECT_EQ(check.earlyClears, c.allowed ? 1u : 0u);
+  }
+}
 
 // On bytes that do not compress the producer clears where it would widen,
 // so every code is 9 bits wide: 253 codes and a ClearCode for about 253
