@@ -26,18 +26,38 @@
 // strings of that length, and a long run of one byte would otherwise grow a
 // match past it.
 //
+// A stream may also be made of pieces encoded apart, each by a producer of
+// its own (on threads of their own, say), and joined in order: each piece
+// is a new generation, and all but the last end with a ClearCode after
+// the code of their last match; the last ends as a stream does. A stream
+// of one piece is byte for byte the one Encode makes. A piece's ClearCode
+// costs what a new generation costs, a little more than going on would
+// (a few hundred bytes for a piece of a megabyte of text).
+//
 // The dictionary is a hash table keyed by prefix code and byte, taken once
-// when the producer is made; encoding allocates nothing.
+// when the producer is made; encoding allocates nothing (a piece grows the
+// vector it is written into).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "codec/byte_io.h"
 #include "codec/lzw_codec.h"
 
 namespace codec {
+
+// The bits of one piece, most significant first: `bitCount` of them, the
+// last byte perhaps partial (its unused bits zero), and the width in force
+// after them.
+struct LzwPiece {
+  std::vector<uint8_t> bytes;
+  uint64_t bitCount = 0;
+  uint32_t endWidth = 9;
+};
 
 class LzwProducer {
  public:
@@ -48,7 +68,21 @@ class LzwProducer {
   template <ByteSource Source, ByteSink Sink>
   void Encode(Source&& readByte, Sink&& writeByte);
 
+  // One piece of a stream (see above): the last one when `last`. `bytes`
+  // is not empty; an empty stream is one Encode makes.
+  void EncodePiece(std::span<const uint8_t> bytes, bool last, LzwPiece& piece);
+
  private:
+  enum class Ending { kStream, kPiece, kLastPiece };
+  struct PieceEnd {
+    uint64_t bitCount = 0;
+    uint32_t width = 9;
+  };
+  // The encoding loop; for a piece, the bits it wrote and the width after
+  // them.
+  template <ByteSource Source, ByteSink Sink>
+  PieceEnd Run(Source&& readByte, Sink&& writeByte, Ending ending);
+
   // A slot holds a code (bits 32 and up) and its key (prefix code << 8 |
   // byte). A bitmap beside the slots tells which are in use in the current
   // generation: its 16 KB are small enough to stay in the first-level
@@ -93,6 +127,26 @@ class LzwProducer {
   uint32_t entries_ = 0;  // entries in the bitmap
   std::unique_ptr<uint8_t[]> chunk_;  // input gathered from a plain source
   std::unique_ptr<uint8_t[]> out_;  // kOutBytes, and room for the 8-byte stores past them
+};
+
+// Joins the pieces of one stream, in order, into whole bytes for a sink.
+class LzwPieceJoiner {
+ public:
+  template <ByteSink Sink>
+  void Append(const LzwPiece& piece, Sink& sink);
+  // After the last piece: the zero code, cut to whole bytes.
+  template <ByteSink Sink>
+  void Finish(Sink& sink);
+
+ private:
+  static constexpr size_t kShiftBytes = 4096;
+  // `count` bits from the top of `top`.
+  template <ByteSink Sink>
+  void PushBits(uint8_t top, uint32_t count, Sink& sink);
+
+  uint8_t pending_ = 0;  // bits of a byte not complete yet, from bit 7 down
+  uint32_t pendingBits_ = 0;
+  uint32_t width_ = 9;
 };
 
 }  // namespace codec

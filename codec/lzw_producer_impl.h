@@ -50,6 +50,18 @@ ByteWindow LzwProducer::NextRun(Source& source, uint8_t* chunk) {
 
 template <ByteSource Source, ByteSink Sink>
 void LzwProducer::Encode(Source&& readByte, Sink&& writeByte) {
+  Run(readByte, writeByte, Ending::kStream);
+}
+
+inline void LzwProducer::EncodePiece(std::span<const uint8_t> bytes, bool last, LzwPiece& piece) {
+  piece.bytes.clear();
+  const PieceEnd end = Run(SpanByteSource(bytes), VectorByteSink(piece.bytes), last ? Ending::kLastPiece : Ending::kPiece);
+  piece.bitCount = end.bitCount;
+  piece.endWidth = end.width;
+}
+
+template <ByteSource Source, ByteSink Sink>
+LzwProducer::PieceEnd LzwProducer::Run(Source&& readByte, Sink&& writeByte, Ending ending) {
   uint64_t* const used = used_.get();
   uint64_t* const slots = slots_.get();
   uint8_t* const chunk = chunk_.get();
@@ -63,6 +75,7 @@ void LzwProducer::Encode(Source&& readByte, Sink&& writeByte) {
   uint64_t bits = 0;
   uint32_t bitCount = 0;
   uint8_t* o = out;
+  uint64_t handedOn = 0;  // bytes of `out` already given to the sink
   auto put = [&bits, &bitCount, &o](uint32_t code, uint32_t width) {
     bitCount += width;
     bits |= static_cast<uint64_t>(code) << (64 - bitCount);
@@ -80,7 +93,7 @@ void LzwProducer::Encode(Source&& readByte, Sink&& writeByte) {
     put(kEndCode, kStartWidth);
     put(0, kStartWidth);
     lzw_detail::WriteString(writeByte, out, static_cast<uint32_t>(o - out));
-    return;
+    return {};
   }
   StartGeneration();
   const uint32_t highestCode = highestCode_;
@@ -156,6 +169,7 @@ void LzwProducer::Encode(Source&& readByte, Sink&& writeByte) {
     }
     if (o >= out + kOutBytes) [[unlikely]] {
       lzw_detail::WriteString(writeByte, out, static_cast<uint32_t>(o - out));
+      handedOn += static_cast<size_t>(o - out);
       o = out;
     }
     match = byte;
@@ -166,9 +180,79 @@ void LzwProducer::Encode(Source&& readByte, Sink&& writeByte) {
   }
 
   put(match, width);
-  put(kEndCode, width);
-  put(0, width);
-  lzw_detail::WriteString(writeByte, out, static_cast<uint32_t>(o - out));
+  if (ending == Ending::kStream) {
+    put(kEndCode, width);
+    put(0, width);
+    lzw_detail::WriteString(writeByte, out, static_cast<uint32_t>(o - out));
+    return {};
+  }
+  // A piece: its last byte may be partial; the eight-byte store of the
+  // last code left its unused bits zero.
+  put(ending == Ending::kPiece ? kClearCode : kEndCode, width);
+  const uint32_t kept = static_cast<uint32_t>(o - out) + (bitCount > 0 ? 1 : 0);
+  lzw_detail::WriteString(writeByte, out, kept);
+  return {(handedOn + static_cast<size_t>(o - out)) * 8 + bitCount, ending == Ending::kPiece ? kStartWidth : width};
+}
+
+template <ByteSink Sink>
+void LzwPieceJoiner::Append(const LzwPiece& piece, Sink& sink) {
+  const size_t whole = static_cast<size_t>(piece.bitCount / 8);
+  const uint32_t rest = static_cast<uint32_t>(piece.bitCount % 8);
+  if (pendingBits_ == 0) {
+    lzw_detail::WriteString(sink, piece.bytes.data(), whole);
+  } else {
+    // Eight bytes at a time, each word's low bits carried into the next.
+    const uint32_t shift = pendingBits_;
+    uint64_t carry = static_cast<uint64_t>(pending_) << 56;
+    uint8_t shifted[kShiftBytes];
+    size_t done = 0;
+    while (done < whole) {
+      size_t n = 0;
+      for (; n + 8 <= kShiftBytes && done + 8 <= whole; n += 8, done += 8) {
+        uint64_t word;
+        std::memcpy(&word, piece.bytes.data() + done, sizeof word);
+        if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+        uint64_t joined = carry | word >> shift;
+        carry = word << (64 - shift);
+        if constexpr (std::endian::native == std::endian::little) joined = __builtin_bswap64(joined);
+        std::memcpy(shifted + n, &joined, sizeof joined);
+      }
+      for (; n < kShiftBytes && done < whole && done + 8 > whole; ++n, ++done) {
+        const uint64_t word = static_cast<uint64_t>(piece.bytes[done]) << 56;
+        shifted[n] = static_cast<uint8_t>((carry | word >> shift) >> 56);
+        carry = word << (8 - shift);
+      }
+      lzw_detail::WriteString(sink, shifted, n);
+    }
+    pending_ = static_cast<uint8_t>(carry >> 56);
+  }
+  if (rest > 0) PushBits(piece.bytes[whole], rest, sink);
+  width_ = piece.endWidth;
+}
+
+template <ByteSink Sink>
+void LzwPieceJoiner::Finish(Sink& sink) {
+  // The zero code of the width in force; of it only what completes bytes.
+  uint32_t zeros = width_;
+  while (zeros > 0) {
+    const uint32_t n = std::min(zeros, 8u);
+    PushBits(0, n, sink);
+    zeros -= n;
+  }
+  pending_ = 0;
+  pendingBits_ = 0;
+}
+
+template <ByteSink Sink>
+void LzwPieceJoiner::PushBits(uint8_t top, uint32_t count, Sink& sink) {
+  for (uint32_t i = 0; i < count; ++i) {
+    pending_ = static_cast<uint8_t>(pending_ | ((top >> (7 - i)) & 1) << (7 - pendingBits_));
+    if (++pendingBits_ == 8) {
+      sink(pending_);
+      pending_ = 0;
+      pendingBits_ = 0;
+    }
+  }
 }
 
 }  // namespace codec

@@ -56,19 +56,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> input;
   for (size_t i = 0; i < repeats; ++i) input.insert(input.end(), data + 1, data + size);
 
+  const size_t pieceBytes = data[0] >= 192 ? input.size() / 3 + 1 : 0;
   codec::LzwProducer producer(maxBits);
   std::vector<uint8_t> stream;
-  producer.Encode(codec::SpanByteSource(input), codec::VectorByteSink(stream));
-  if (windowBytes != 0) {
+  if (pieceBytes > 0 && !input.empty()) {
+    codec::VectorByteSink sink(stream);
+    codec::LzwPieceJoiner joiner;
+    codec::LzwPiece piece;
+    for (size_t at = 0; at < input.size(); at += pieceBytes) {
+      const size_t n = std::min(pieceBytes, input.size() - at);
+      producer.EncodePiece({input.data() + at, n}, at + n == input.size(), piece);
+      joiner.Append(piece, sink);
+    }
+    joiner.Finish(sink);
+  } else {
+    producer.Encode(codec::SpanByteSource(input), codec::VectorByteSink(stream));
+  }
+  if (windowBytes != 0 && pieceBytes == 0) {
     std::vector<uint8_t> lent;
     producer.Encode(WindowSource(input, windowBytes), codec::VectorByteSink(lent));
     if (lent != stream) std::abort();
   }
 
   // At most one code of maxBits for every byte, a WidenCode or ClearCode
-  // for each of the 253 or more codes of a generation but the last, and
-  // the last match, EndCode and the zero code.
-  const size_t codes = input.size() + 6 * (input.size() / 253 + 1) + 3;
+  // for each of the 253 or more codes of a generation but the last (and a
+  // ClearCode after each piece), and the last match, EndCode and the zero
+  // code.
+  const size_t codes = input.size() + 6 * (input.size() / 253 + 1) + 3 + 3;
   if (stream.size() > codes * maxBits / 8 + 1) std::abort();
 
   const codec_testing::Trace trace = codec_testing::ReferenceDecode(stream, maxBits);
@@ -76,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (trace.consumed + 1 < stream.size() || (trace.consumed < stream.size() && stream.back() != 0)) std::abort();
   if (trace.highestCode > (1u << maxBits) - 2u || trace.widestCode > maxBits) std::abort();
   if (trace.longestString > codec::kMaxStringBytes) std::abort();
-  if (!codec_testing::CheckGenerations(trace, maxBits).fault.empty()) std::abort();
+  if (!codec_testing::CheckGenerations(trace, maxBits, pieceBytes).fault.empty()) std::abort();
 
   if (codec::LzwInit(maxBits, &Allocate) != codec::kLzwReady) std::abort();
   std::vector<uint8_t> decoded;

@@ -258,3 +258,89 @@ TEST(ProducerTest, ManyGenerationsDecodeBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stream made of pieces of `pieceBytes` input bytes, encoded one by one
+// (each as if by a producer of its own) and joined in order.
+Bytes EncodeInPieces(const Bytes& input, size_t pieceBytes, uint16_t maxBits = 14) {
+  Bytes stream;
+  VectorByteSink sink(stream);
+  LzwPieceJoiner joiner;
+  LzwPiece piece;
+  LzwProducer producer(maxBits);
+  for (size_t at = 0; at < input.size(); at += pieceBytes) {
+    const size_t n = std::min(pieceBytes, input.size() - at);
+    producer.EncodePiece(std::span(input).subspan(at, n), at + n == input.size(), piece);
+    joiner.Append(piece, sink);
+  }
+  joiner.Finish(sink);
+  return stream;
+}
+
+struct PieceCase {
+  const char* name;
+  Bytes input;
+};
+
+void PrintTo(const PieceCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<PieceCase> PieceCases() {
+  Bytes mixed = codec_testing::Text(150000, 21);
+  const Bytes noise = codec_testing::Random(70000, 22);
+  mixed.insert(mixed.end(), noise.begin(), noise.end());
+  return {
+      {"OneByte", {0x41}},
+      {"WorkedExample", {0x41, 0x42, 0x41, 0x42, 0x41, 0x42, 0x41}},
+      {"Text", codec_testing::Text(300000, 23)},
+      {"Random", codec_testing::Random(100000, 24)},
+      {"LongRuns", codec_testing::Runs(400000, 5000, 25)},
+      {"Mixed", mixed},
+  };
+}
+
+class PieceTest : public ::testing::TestWithParam<PieceCase> {};
+
+// One piece is the stream Encode makes, to the byte.
+TEST_P(PieceTest, OnePieceIsTheWholeStream) {
+  const Bytes& input = GetParam().input;
+  for (uint16_t maxBits : {12, 14}) EXPECT_TRUE(EncodeInPieces(input, input.size(), maxBits) == Encode(input, maxBits));
+}
+
+// Pieces of sizes that leave the joins at every bit position decode back,
+// with a ClearCode where each piece ends and the generations laid out as
+// the producer lays them out everywhere else.
+TEST_P(PieceTest, PiecesJoinIntoOneStreamThatDecodesBack) {
+  const Bytes& input = GetParam().input;
+  for (size_t pieceBytes : {size_t{3}, size_t{4001}, size_t{65536}}) {
+    if (pieceBytes == 3 && input.size() > 100) continue;  // a generation for every three bytes: slow
+    const Bytes stream = EncodeInPieces(input, pieceBytes);
+    const codec_testing::Trace trace = codec_testing::ReferenceDecode(stream);
+    ASSERT_EQ(trace.status, 1) << pieceBytes << "-byte pieces";
+    EXPECT_TRUE(trace.output == input) << pieceBytes << "-byte pieces";
+    EXPECT_GE(trace.consumed + 1, stream.size());
+    EXPECT_EQ(codec_testing::CheckGenerations(trace, 14, pieceBytes).fault, "") << pieceBytes << "-byte pieces";
+    EXPECT_GE(trace.clears, (input.size() - 1) / pieceBytes);
+
+    ASSERT_EQ(LzwInit(14, codec_testing::RecordingAllocate), kLzwReady);
+    SpanByteSource source(stream);
+    Bytes output;
+    EXPECT_EQ(LzwDecode(source, VectorByteSink(output)), kLzwStreamComplete);
+    LzwRelease(codec_testing::RecordingRelease);
+    EXPECT_TRUE(output == input) << pieceBytes << "-byte pieces";
+    EXPECT_EQ(source.Position(), trace.consumed);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, PieceTest, ::testing::ValuesIn(PieceCases()),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// Pieces of a megabyte cost little: text in pieces is within a thousandth
+// of the stream made in one go.
+TEST(ProducerTest, PiecesOfAMegabyteCostLittle) {
+  const Bytes input = codec_testing::Text(4 << 20, 26);
+  const double whole = static_cast<double>(Encode(input).size());
+  EXPECT_LE(static_cast<double>(EncodeInPieces(input, 1 << 20).size()), whole * 1.001);
+}
+
+}  // namespace

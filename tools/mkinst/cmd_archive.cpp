@@ -17,6 +17,7 @@
 #include "platform/dos_names.h"
 #include "tools/mkinst/commands.h"
 #include "tools/mkinst/file_io.h"
+#include "tools/mkinst/piece_pack.h"
 
 namespace mkinst {
 namespace {
@@ -148,14 +149,14 @@ std::vector<std::string> StoredNames(const std::vector<std::string>& files) {
 std::string WriteMembers(const std::vector<std::string>& files, const std::vector<std::string>& names,
                          ReplacementFile& out, uint64_t& inputBytes, uint64_t& archiveBytes) {
   FileByteSink sink(out);
-  codec::LzwProducer producer;
+  PiecePacker packer;
   for (size_t i = 0; i < files.size(); ++i) {
     std::error_code code;
     if (!fs::is_regular_file(files[i], code)) return files[i] + ": not a file that can be read";
     std::ifstream in(files[i], std::ios::binary);
     if (!in) return files[i] + ": cannot open the file";
     FileByteSource source(in);
-    codec::WriteArchiveMember(producer, names[i], source, sink);
+    packer.WriteMember(names[i], source, sink);
     inputBytes += source.Total();
     if (source.Failed()) return files[i] + ": cannot read the file";
   }
