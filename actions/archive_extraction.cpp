@@ -3,6 +3,7 @@
 #include "actions/activity_log.h"
 #include "actions/log_captions.h"
 #include "actions/dos_names.h"
+#include "codec/archive_check.h"
 #include "codec/archive_member.h"
 #include "codec/codec_stream_io.h"
 #include "codec/lzw_codec.h"
@@ -15,6 +16,41 @@ namespace {
 constexpr uint16_t kCodeBits = 14;
 
 enum class MemberEnd { Written, Quit };
+
+// What a member is read against: the archive's file name, for the dialogs
+// about the archive itself, and the member's line of the check list (none
+// without a list).
+struct MemberContext {
+  base::Text12 archiveFile;
+  const codec::CheckEntry* expected = nullptr;
+};
+
+// A failed read of the archive is not its end: the dialog for its code, and
+// on retry the archive is opened again where the member's name begins (a
+// failing open asked about in the same way). Done, or Quit.
+Outcome ResumeAt(platform::Status failed, uint32_t memberStart, const base::Text12& archiveFile) {
+  for (platform::Status status = failed; status != platform::kOk; status = codec::ReopenArchiveAt(memberStart))
+    if (console::MessageDialog(status, archiveFile.view()) != console::AnswerRetry) return Outcome::Quit;
+  return Outcome::Done;
+}
+
+// Back in front of a member's stream after a retry: its name read again,
+// read errors on the way asked about. Done, or Quit.
+Outcome ReturnToMember(uint32_t memberStart, const MemberContext& context) {
+  platform::Status failed = codec::ReopenArchiveAt(memberStart);
+  for (;;) {
+    if (ResumeAt(failed, memberStart, context.archiveFile) == Outcome::Quit) return Outcome::Quit;
+    base::Text80 storedName;
+    if (codec::ReadMemberName(codec::ReadArchiveByte, storedName)) return Outcome::Done;
+    failed = codec::StreamIO().InputStatus;
+    // The name was there before: an archive that now ends in front of it
+    // has changed under the extraction.
+    if (failed == platform::kOk) {
+      console::MessageDialog(base::CompressedFileError, context.archiveFile.view());
+      return Outcome::Quit;
+    }
+  }
+}
 
 // Step 6: opens the member's output, asking about an existing file while
 // `ask` is set. Afterwards either the file is open or DiscardOutput is set.
@@ -35,42 +71,63 @@ Outcome OpenMemberOutput(const base::Text80& target, const base::Text12& fileNam
 
 // One member, from behind its name to behind its stream. `memberStart` is
 // the archive offset of its name, where a retry starts again.
-MemberEnd ExtractMember(const base::Text80& target, const base::Text12& fileName, uint32_t memberStart) {
+MemberEnd ExtractMember(const base::Text80& target, const base::Text12& fileName, uint32_t memberStart,
+                        const MemberContext& context) {
   bool ask = true;
   bool logged = false;
+  bool declined = false;
   for (;;) {
     // A stored name that names no file (a bare directory, "..") is read
-    // past without touching the disk.
+    // past without touching the disk, and so is a file the user declined
+    // to overwrite, when the member is read again.
     Outcome opened = Outcome::Declined;
-    if (fileName.empty()) codec::StreamIO().DiscardOutput = true;
+    if (fileName.empty() || declined) codec::StreamIO().DiscardOutput = true;
     else opened = OpenMemberOutput(target, fileName, ask);
     if (opened == Outcome::Quit) return MemberEnd::Quit;
+    declined = opened == Outcome::Declined;
     const bool writing = opened == Outcome::Done;
     if (writing && !logged) LogLine(kCaptionExtractedFile, {target.view()});
     logged = logged || writing;
 
+    codec::StreamIO().OutputBytes = 0;
+    codec::StreamIO().OutputCrc = 0;
     const int16_t decoded = codec::LzwDecode(codec::ReadArchiveByte, codec::WriteOutputByte);
     codec::CloseOutputFile();
     const platform::Status written = writing ? codec::StreamIO().OutputStatus : platform::kOk;
-    if (decoded == codec::kLzwStreamComplete && written == platform::kOk) return MemberEnd::Written;
+    const platform::Status readFailed = decoded == codec::kLzwStreamComplete ? platform::kOk : codec::StreamIO().InputStatus;
+    // A member that differs from its check list is as damaged as a stream
+    // the decoder refuses.
+    const bool sound = decoded == codec::kLzwStreamComplete &&
+                       (context.expected == nullptr || codec::OutputMatches(*context.expected));
+    if (sound && written == platform::kOk) return MemberEnd::Written;
 
     if (writing) platform::DosDelete(target.view());
-    // A damaged stream leaves the archive's position unknown: there is
-    // nothing to go on with, and the dialog offers only quitting.
-    if (decoded != codec::kLzwStreamComplete) {
+    if (readFailed != platform::kOk) {
+      // The disk failed, not the stream: on retry the member is read again.
+      if (console::MessageDialog(readFailed, context.archiveFile.view()) != console::AnswerRetry) return MemberEnd::Quit;
+    } else if (!sound) {
+      // A damaged stream leaves the archive's position unknown: there is
+      // nothing to go on with, and the dialog offers only quitting.
       console::MessageDialog(base::CompressedFileError, fileName.view());
       return MemberEnd::Quit;
+    } else if (console::MessageDialog(written, fileName.view()) != console::AnswerRetry) {
+      return MemberEnd::Quit;
     }
-    if (console::MessageDialog(written, fileName.view()) != console::AnswerRetry) return MemberEnd::Quit;
     // The user has already allowed this file to be written (or it was not
     // there); its removed remains are not asked about again.
-    ask = false;
-    base::Text80 storedName;
-    if (codec::ReopenArchiveAt(memberStart) != platform::kOk || !codec::ReadMemberName(codec::ReadArchiveByte, storedName)) {
-      console::MessageDialog(base::CompressedFileError, fileName.view());
-      return MemberEnd::Quit;
-    }
+    ask = ask && !writing;
+    if (ReturnToMember(memberStart, context) == Outcome::Quit) return MemberEnd::Quit;
   }
+}
+
+// Whether a member's name and offset are the ones the check list gives
+// next (always, without a list).
+bool MatchesList(const codec::ArchiveCheck& check, size_t index, std::string_view storedName) {
+  if (!check.found) return true;
+  if (index >= check.list.members.size()) return false;
+  const codec::CheckEntry& entry = check.list.members[index];
+  // The reader stands behind the name and its terminator.
+  return entry.offset + storedName.size() + 1 == codec::ArchiveOffset() && storedName == entry.name;
 }
 
 }  // namespace
@@ -82,26 +139,51 @@ ExtractResult ExtractArchive(std::string_view archivePath, std::string_view dest
   if (destination.empty() || destination.back() != '\\') destination.Append('\\');
 
   if (platform::Status status = codec::OpenArchive(archive.view()); status != platform::kOk) return {status, false};
+  // A check list that is damaged or not this archive's is refused before
+  // anything of the archive is written.
+  codec::ArchiveCheck check;
+  if (platform::Status status = codec::LoadArchiveCheck(archive.view(), check); status != platform::kOk) {
+    codec::CloseArchive();
+    return {status, false};
+  }
+  codec::StreamIO().CheckOutput = check.found;
   // The decoder's statuses are its own (negative); the dialog shows a
   // refused table as the program's out-of-memory code.
   if (codec::LzwInit(kCodeBits, codec::HeapGetBlock) != codec::kLzwReady) {
     codec::CloseArchive();
     return {base::OutOfMemory, false};
   }
+  MemberContext context{base::Text12(SplitDosPath(archive.view()).FileName()), nullptr};
   ExtractResult result;
+  size_t index = 0;
   for (;;) {
     const uint32_t memberStart = codec::ArchiveOffset();
     base::Text80 storedName;
-    if (!codec::ReadMemberName(codec::ReadArchiveByte, storedName)) break;
+    const bool named = codec::ReadMemberName(codec::ReadArchiveByte, storedName);
+    if (!named && codec::StreamIO().InputStatus != platform::kOk) {
+      result.quit = ResumeAt(codec::StreamIO().InputStatus, memberStart, context.archiveFile) == Outcome::Quit;
+      if (result.quit) break;
+      continue;
+    }
+    // The true end: where the list, if any, says the archive ends.
+    if (!named && (!check.found || index == check.list.members.size())) break;
+    if (!named || !MatchesList(check, index, storedName.view())) {
+      console::MessageDialog(base::CompressedFileError, context.archiveFile.view());
+      result.quit = true;
+      break;
+    }
+    context.expected = check.found ? &check.list.members[index] : nullptr;
     const base::Text12 fileName = codec::MemberFileName(storedName.view());
     base::Text80 target = destination;
     target.Append(fileName.view());
     ShowStatusName(field, fileName.view());
-    if (ExtractMember(target, fileName, memberStart) == MemberEnd::Quit) {
+    if (ExtractMember(target, fileName, memberStart, context) == MemberEnd::Quit) {
       result.quit = true;
       break;
     }
+    ++index;
   }
+  codec::StreamIO().CheckOutput = false;
   codec::CloseArchive();
   codec::LzwRelease(codec::HeapFreeBlock);
   return result;

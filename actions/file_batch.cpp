@@ -19,6 +19,13 @@ constexpr uint8_t kSearchEverything = 0x3F;
 // What a pattern copy passes over: CopyFile cannot open them.
 constexpr uint8_t kNotAFile = platform::kAttrDirectory | platform::kAttrVolumeLabel;
 
+// What ends a pattern's search without a word: no more files, and for its
+// first match no file or no such directory, as a search of a source that
+// matches nothing ends. Every other status is a failure of the disk.
+bool IsEndOfSearch(platform::Status status) {
+  return status == platform::kNoMoreFiles || status == platform::kFileNotFound || status == platform::kPathNotFound;
+}
+
 // Step 4 of a copy, for one file name. Done (copied, declined or skipped
 // for its length) or Quit.
 Outcome CopyOne(const std::string& directoryPart, std::string_view fileName, std::string_view destinationDirectory,
@@ -49,12 +56,25 @@ Outcome CopyFiles(std::string_view source, std::string_view destinationDirectory
   const DosPathParts parts = SplitDosPath(source);
   if (!IsCopyPattern(source)) return CopyOne(parts.directory, parts.FileName(), destinationDirectory, field);
   platform::SearchRec rec;
-  for (platform::Status found = platform::DosFindFirst(source, kSearchEverything, rec); found == platform::kOk;
-       found = platform::DosFindNext(rec)) {
-    if ((rec.attribute & kNotAFile) != 0) continue;
-    if (CopyOne(parts.directory, rec.name, destinationDirectory, field) == Outcome::Quit) return Outcome::Quit;
+  bool started = false;
+  for (platform::Status found = platform::DosFindFirst(source, kSearchEverything, rec);;) {
+    if (found == platform::kOk) {
+      started = true;
+      if ((rec.attribute & kNotAFile) == 0 &&
+          CopyOne(parts.directory, rec.name, destinationDirectory, field) == Outcome::Quit)
+        return Outcome::Quit;
+    } else if (IsEndOfSearch(found)) {
+      return Outcome::Done;
+    } else if (console::MessageDialog(found, source) != console::AnswerRetry) {
+      return Outcome::Quit;
+    } else if (!started) {
+      // A search that never began starts again; one under way goes on from
+      // the entry it stood at.
+      found = platform::DosFindFirst(source, kSearchEverything, rec);
+      continue;
+    }
+    found = platform::DosFindNext(rec);
   }
-  return Outcome::Done;
 }
 
 Outcome ExtractInto(std::string_view source, std::string_view destinationDirectory, const StatusField& field) {

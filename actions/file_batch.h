@@ -26,8 +26,11 @@ bool IsCopyPattern(std::string_view source);
 // Copies the file `source` names, or every file a pattern matches, into
 // `destinationDirectory` joined with one "\", logging "Copied file: " for
 // each file copied. A pattern takes files only: directories and the volume
-// label that its search also finds are passed over. Done, or Quit when the
-// user chose to quit in a dialog.
+// label that its search also finds are passed over. A search that fails
+// other than by finding no more files (a drive not ready, a disk error) is
+// shown with the dialog for its code and the pattern; on retry it goes on
+// from the entry it stood at. Done, or Quit when the user chose to quit in
+// a dialog.
 Outcome CopyFiles(std::string_view source, std::string_view destinationDirectory, const StatusField& field);
 
 // Extracts the archive `source` into `destinationDirectory`; a failure to

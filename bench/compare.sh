@@ -71,7 +71,12 @@ compress_to() { compress "$@" > "$OUT_FILE"; }
 "$BUILD/mkinst" compile "$ROOT/bench/extract.inst" -o extract.img >/dev/null
 # install_from ARCHIVE_DIR OUT_DIR: the script's extraction, A: the archive's directory
 install_from() { "$BUILD/INSTALL" --headless --image extract.img --drive "A=$1" --drive "C=$2" --keys '<Enter>'; }
-pack() { "$BUILD/mkinst" pack MIXED.LZW MIXED.DAT >/dev/null; }
+# pack writes MIXED.SUM beside the archive, which the script's extraction
+# then checks; CHECK_LISTS=0 removes it, to time the extraction without.
+pack() {
+  "$BUILD/mkinst" pack MIXED.LZW MIXED.DAT >/dev/null
+  if [[ ${CHECK_LISTS:-1} == 0 ]]; then rm -f MIXED.SUM; fi
+}
 
 # One untimed round to warm the page cache and check the results.
 pack

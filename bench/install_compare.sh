@@ -15,7 +15,9 @@
 # time) into BUILD_DIR/install-bench/: 99,000,000 and 10,000,000 bytes,
 # each packed into seven archives with `mkinst pack` and into one .tar.gz.
 # The engine is the release engine, BUILD_DIR/release/INSTALL (ENGINE=...
-# for another). What is installed goes to $OUT_DIR (default
+# for another). `mkinst pack` writes each archive's check list beside it, so
+# the engine checks every member; CHECK_LISTS=0 times the same archives
+# without their lists. What is installed goes to $OUT_DIR (default
 # /dev/shm/install-bench when /dev/shm exists, so that the disk does not
 # time itself); before the rounds, one untimed run of each is compared
 # with the payload. The engine's peak resident memory (GNU time's maximum
@@ -62,6 +64,19 @@ prepare() {
   done
   (cd "$dir/payload" && tar -czf "$dir/payload.tar.gz" "${PARTS[@]}")
   echo "$stamp" >"$dir/stamp"
+}
+
+# lists NAME: the archives' check lists beside them on the disk, or with
+# CHECK_LISTS=0 put aside, so that the same archives are timed with and
+# without the check.
+lists() {
+  local dir="$WORK/$1"
+  mkdir -p "$dir/lists-off"
+  if [[ ${CHECK_LISTS:-1} == 0 ]]; then
+    find "$dir/disk" -maxdepth 1 -name '*.SUM' -exec mv -t "$dir/lists-off" {} +
+  else
+    find "$dir/lists-off" -maxdepth 1 -name '*.SUM' -exec mv -t "$dir/disk" {} +
+  fi
 }
 
 # The destination drive of an installation: empty but for the start-up file
@@ -126,6 +141,8 @@ peak_kib() {  # peak_kib NAME: the engine's maximum resident set of one road
 
 prepare small "$SMALL_BYTES"
 prepare large "$LARGE_BYTES"
+lists small
+lists large
 check small
 check large
 
@@ -141,6 +158,7 @@ for ((round = 0; round < ROUNDS; round++)); do
   done
 done
 
+echo "check lists: $([[ ${CHECK_LISTS:-1} == 0 ]] && echo "put aside (CHECK_LISTS=0)" || echo "beside the archives")"
 echo "engine: $ENGINE, output in $OUT_DIR, load average $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) processors"
 for name in large small; do
   bytes=$LARGE_BYTES

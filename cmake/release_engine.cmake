@@ -28,7 +28,7 @@ foreach(property COMPILE_OPTIONS LINK_OPTIONS)
     set_target_properties(install_release PROPERTIES ${property} "${options}")
   endif()
 endforeach()
-target_link_libraries(install_release PRIVATE ${CURSES_LIBRARIES})
+target_link_libraries(install_release PRIVATE ${CURSES_LIBRARIES} ZLIB::ZLIB)
 
 add_dependencies(install_release mkinst)
 set_property(TARGET install_release APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/image/demo.inst)

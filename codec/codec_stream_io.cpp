@@ -1,5 +1,7 @@
 #include "codec/codec_stream_io.h"
 
+#include "codec/check_list.h"
+
 namespace codec {
 
 using codec_io_detail::gStreamIO;
@@ -12,6 +14,7 @@ int16_t RefillInput() {
   uint16_t got = 0;
   const platform::Status status =
       platform::DosRead(gStreamIO.ArchiveFile, gStreamIO.InputBuffer.data(), kStreamBlockBytes, got);
+  if (status != platform::kOk) gStreamIO.InputStatus = status;
   gStreamIO.InputCount = static_cast<int16_t>(status == platform::kOk ? got : 0);
   if (gStreamIO.InputCount == 0) return -1;
   gStreamIO.InputPosition = 1;
@@ -26,6 +29,10 @@ void NoteOutputFailure(platform::Status status) {
 // purpose, which is not a failure.
 platform::Status WriteBlock(const uint8_t* bytes, uint16_t count) {
   gStreamIO.OutputCount = 0;
+  if (gStreamIO.CheckOutput) {
+    gStreamIO.OutputBytes += count;
+    gStreamIO.OutputCrc = Crc32(gStreamIO.OutputCrc, bytes, count);
+  }
   if (gStreamIO.DiscardOutput) return platform::kOk;
   uint16_t written = 0;
   platform::Status status = platform::DosWrite(gStreamIO.OutputFile, bytes, count, written);
@@ -43,6 +50,7 @@ platform::Status OpenArchive(std::string_view name) {
   gStreamIO.InputPosition = 0;
   gStreamIO.InputCount = 0;
   gStreamIO.InputBase = 0;
+  gStreamIO.InputStatus = platform::kOk;
   return platform::DosOpenRead(gStreamIO.ArchiveName.view(), gStreamIO.ArchiveFile);
 }
 
@@ -58,6 +66,13 @@ platform::Status ReopenArchiveAt(uint32_t offset) {
   }
   gStreamIO.InputPosition = static_cast<int16_t>(offset - gStreamIO.InputBase);
   return platform::kOk;
+}
+
+platform::Status SeekArchive(uint32_t offset) {
+  gStreamIO.InputBase = offset;
+  gStreamIO.InputPosition = 0;
+  gStreamIO.InputCount = 0;
+  return platform::DosSeekRead(gStreamIO.ArchiveFile, offset);
 }
 
 void CloseArchive() {

@@ -32,6 +32,9 @@ struct CodecStreamIOState {
   int16_t InputCount = 0;
   // Archive bytes that came before the input buffer's first byte.
   uint32_t InputBase = 0;
+  // The last failed read since OpenArchive (0 when none): what tells a read
+  // error from the end of the archive, which both read as -1.
+  platform::Status InputStatus = 0;
 
   base::Text80 OutputName;
   platform::DosFile OutputFile;
@@ -41,6 +44,12 @@ struct CodecStreamIOState {
   bool DiscardOutput = false;
   // The first failed block write or close since OpenOutputFile (0 when none).
   platform::Status OutputStatus = 0;
+  // While CheckOutput is set, every block of the output (written or
+  // dropped) adds to OutputBytes and OutputCrc, for an archive's check list;
+  // the extraction zeroes both before each member.
+  bool CheckOutput = false;
+  uint64_t OutputBytes = 0;
+  uint32_t OutputCrc = 0;
 };
 
 namespace codec_io_detail {
@@ -63,6 +72,9 @@ uint32_t ArchiveOffset();
 // `offset` bytes, so that an extraction can read one member again. The open's
 // result; an archive shorter than `offset` reads as ended.
 platform::Status ReopenArchiveAt(uint32_t offset);
+// Moves the archive to `offset` (for a look at a member's name); the
+// input buffer starts afresh there.
+platform::Status SeekArchive(uint32_t offset);
 // 0, base::FileExists (the file is there and checkExisting is set: nothing is
 // opened), or the result of creating the file.
 platform::Status OpenOutputFile(bool checkExisting, std::string_view name);

@@ -206,4 +206,14 @@ Status DosSetFileTime(DosFile& file, uint32_t stamp) {
   return kOk;
 }
 
+Status DosSeekRead(DosFile& file, uint32_t offset) {
+  PollBreak();
+  if (!file.IsOpen()) return kFileNotOpen;
+  if (file.isDevice) return kOk;
+  // What the host buffer read ahead belongs to the old position.
+  ReleaseBuffer(file);
+  if (::lseek(file.fd, static_cast<off_t>(offset), SEEK_SET) < 0) return StatusFromErrno(errno, IoDirection::kRead);
+  return kOk;
+}
+
 }  // namespace platform

@@ -138,6 +138,9 @@ Status DosOpenRead(std::string_view path, DosFile& file);
 Status DosCreate(std::string_view path, DosFile& file);
 Status DosRead(DosFile& file, void* buffer, uint16_t count, uint16_t& bytesRead);
 Status DosWrite(DosFile& file, const void* buffer, uint16_t count, uint16_t& bytesWritten);
+// Moves a file opened for reading to `offset` bytes from its start (DOS
+// "move file pointer"); a device stays where it is.
+Status DosSeekRead(DosFile& file, uint32_t offset);
 // Writes out what the host still holds for the file, then closes it; the
 // first of its writes that failed (a full disk) is the result.
 Status DosClose(DosFile& file);

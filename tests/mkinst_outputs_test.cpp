@@ -23,6 +23,9 @@ struct OutputCase {
   // The output's path in `work` (the file the command writes).
   const char* output;
   std::function<std::vector<std::string>(const ScratchDir&)> args;
+  // What the command writes beside the output, in `work` too (pack's check
+  // list); nullptr when nothing.
+  const char* companion = nullptr;
 };
 
 std::vector<OutputCase> OutputCases() {
@@ -37,7 +40,8 @@ std::vector<OutputCase> OutputCases() {
                                          INSTALL_BINARY};
        }},
       {"pack", "work/APP.LZW",
-       [](const ScratchDir& d) { return std::vector<std::string>{"pack", d.File("work/APP.LZW"), d.File("README.TXT")}; }},
+       [](const ScratchDir& d) { return std::vector<std::string>{"pack", d.File("work/APP.LZW"), d.File("README.TXT")}; },
+       "APP.SUM"},
       {"unpack", "work/README.TXT",
        [](const ScratchDir& d) { return std::vector<std::string>{"unpack", d.File("app.lzw"), d.File("work")}; }},
   };
@@ -57,6 +61,13 @@ class MkinstOutputs : public ::testing::Test {
     fs::remove_all(dir_.File("work"));
     fs::create_directories(dir_.File("work"));
     WriteBinaryFile(dir_.File("victim"), "must not change");
+  }
+
+  // The output's name and its companion's, with `more`.
+  static std::set<std::string> Written(const OutputCase& c, std::set<std::string> more = {}) {
+    more.insert(fs::path(c.output).filename().string());
+    if (c.companion != nullptr) more.insert(c.companion);
+    return more;
   }
 
   std::set<std::string> WorkEntries() const {
@@ -80,8 +91,7 @@ TEST_F(MkinstOutputs, ALinkPlantedUnderTheOldTemporaryNameIsNeverWrittenThrough)
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(output)));
     EXPECT_FALSE(ReadBinaryFile(output).empty());
     // Only the output and the planted link, which is the planter's own.
-    EXPECT_EQ(WorkEntries(), (std::set<std::string>{fs::path(output).filename().string(),
-                                                    fs::path(output).filename().string() + ".mkinst-tmp"}));
+    EXPECT_EQ(WorkEntries(), Written(c, {fs::path(output).filename().string() + ".mkinst-tmp"}));
     EXPECT_TRUE(fs::is_symlink(output + ".mkinst-tmp"));
   }
 }
@@ -99,7 +109,7 @@ TEST_F(MkinstOutputs, ALinkAtTheOutputsOwnNameIsReplacedNotFollowed) {
     EXPECT_EQ(run.exitStatus, 0) << run.stderrText;
     EXPECT_EQ(ReadBinaryFile(dir_.File("victim")), before);
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(output)));
-    EXPECT_EQ(WorkEntries(), (std::set<std::string>{fs::path(output).filename().string()}));
+    EXPECT_EQ(WorkEntries(), Written(c));
   }
 }
 

@@ -1,7 +1,12 @@
-// mkinst pack ARCHIVE FILE... / list ARCHIVE / unpack ARCHIVE DIR
+// mkinst pack ARCHIVE FILE... / list ARCHIVE / unpack ARCHIVE DIR /
+// verify ARCHIVE...
 //
 // Archives are written and read with the engine's own codec and member
-// layout, so what unpack gives is what an installation extracts.
+// layout, so what unpack gives is what an installation extracts. Beside
+// each archive pack writes its check list (DISK1.ARC: DISK1.SUM, the format
+// in codec/check_list.h), which verify and the extraction hold the archive
+// against.
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +17,7 @@
 
 #include "base/ascii.h"
 #include "codec/archive_member.h"
+#include "codec/check_list.h"
 #include "codec/lzw_codec.h"
 #include "codec/lzw_producer.h"
 #include "platform/dos_names.h"
@@ -71,6 +77,7 @@ class FileByteSource {
   codec::ByteWindow Window() const { return {buffer_.data() + next_, count_ - next_}; }
   void Consume(size_t n) { next_ += n; }
   uint64_t Total() const { return total_; }
+  uint32_t Crc() const { return crc_; }
   bool Failed() const { return in_.bad(); }
 
  private:
@@ -80,6 +87,7 @@ class FileByteSource {
     next_ = 0;
     count_ = static_cast<size_t>(in_.gcount());
     total_ += count_;
+    crc_ = codec::Crc32(crc_, buffer_.data(), count_);
     return count_ > 0;
   }
   std::ifstream& in_;
@@ -87,6 +95,7 @@ class FileByteSource {
   size_t next_ = 0;
   size_t count_ = 0;
   uint64_t total_ = 0;
+  uint32_t crc_ = 0;
 };
 
 class FileByteSink {
@@ -106,6 +115,8 @@ class FileByteSink {
     buffer_.clear();
   }
   uint64_t Total() const { return total_; }
+  // Where the next byte lands in the archive.
+  uint64_t Position() const { return total_ + buffer_.size(); }
 
  private:
   static constexpr size_t kBlockBytes = 64 << 10;
@@ -146,8 +157,11 @@ std::vector<std::string> StoredNames(const std::vector<std::string>& files) {
 
 // Streams every file into `out` as one member each. Empty on success,
 // otherwise a message.
+// The check list counts in 32 bits, as DOS files do.
+constexpr uint64_t kLargestListed = 0xFFFFFFFFu;
+
 std::string WriteMembers(const std::vector<std::string>& files, const std::vector<std::string>& names,
-                         ReplacementFile& out, uint64_t& inputBytes, uint64_t& archiveBytes) {
+                         ReplacementFile& out, uint64_t& inputBytes, codec::CheckList& list) {
   FileByteSink sink(out);
   PiecePacker packer;
   for (size_t i = 0; i < files.size(); ++i) {
@@ -156,13 +170,31 @@ std::string WriteMembers(const std::vector<std::string>& files, const std::vecto
     std::ifstream in(files[i], std::ios::binary);
     if (!in) return files[i] + ": cannot open the file";
     FileByteSource source(in);
+    const uint64_t offset = sink.Position();
     packer.WriteMember(names[i], source, sink);
     inputBytes += source.Total();
     if (source.Failed()) return files[i] + ": cannot read the file";
+    if (source.Total() > kLargestListed || sink.Position() > kLargestListed)
+      return files[i] + ": too large for an archive (4 GiB at most)";
+    list.members.push_back({names[i], static_cast<uint32_t>(offset), static_cast<uint32_t>(source.Total()), source.Crc()});
   }
   sink.Flush();
-  archiveBytes = sink.Total();
+  list.archiveBytes = static_cast<uint32_t>(sink.Total());
   return {};
+}
+
+// The check list's host path beside an archive: its name with the
+// extension SUM, or a file already there whose name differs from that only
+// in case (DOS would find that one).
+std::string CheckListPath(const std::string& archivePath) {
+  fs::path path = archivePath;
+  path.replace_extension(".SUM");
+  const std::string wanted = base::UpperCase(path.filename().string());
+  std::error_code code;
+  const fs::path directory = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  for (fs::directory_iterator it(directory, code), end; !code && it != end; it.increment(code))
+    if (base::UpperCase(it->path().filename().string()) == wanted) return (path.parent_path() / it->path().filename()).string();
+  return path.string();
 }
 
 // A name as `list` and the messages show it: control bytes and bytes above
@@ -244,15 +276,30 @@ int RunPack(const std::vector<std::string>& givenArgs) {
     std::cerr << "mkinst: " << out.Error() << "\nmkinst: no archive written\n";
     return 1;
   }
-  uint64_t inputBytes = 0, archiveBytes = 0;
-  std::string error = WriteMembers(files, names, out, inputBytes, archiveBytes);
-  if (error.empty()) error = out.Commit();
+  uint64_t inputBytes = 0;
+  codec::CheckList list;
+  std::string error = WriteMembers(files, names, out, inputBytes, list);
+  const std::string listPath = CheckListPath(archivePath);
+  ReplacementFile listOut(listPath);
+  if (error.empty()) error = listOut.Error();
+  if (error.empty()) {
+    const std::string text = codec::FormatCheckList(list);
+    listOut.Write(text.data(), text.size());
+    error = out.Commit();
+  }
   if (!error.empty()) {
     std::cerr << "mkinst: " << error << "\nmkinst: no archive written\n";
     return 1;
   }
+  // The archive is in place: a list that cannot follow it would leave an
+  // older one that no longer fits, which an extraction refuses.
+  if (std::string listError = listOut.Commit(); !listError.empty()) {
+    std::cerr << "mkinst: " << listError << "\nmkinst: the archive has no check list; remove any old " << listPath
+              << "\n";
+    return 1;
+  }
   std::cout << archivePath << ": " << names.size() << (names.size() == 1 ? " file, " : " files, ") << inputBytes
-            << " bytes packed into " << archiveBytes << "\n";
+            << " bytes packed into " << list.archiveBytes << "\n";
   return 0;
 }
 
@@ -304,6 +351,99 @@ int RunList(const std::vector<std::string>& args) {
   });
 }
 
+// Takes every byte of a decoded member for its CRC, in runs.
+class CrcByteSink {
+ public:
+  void operator()(uint8_t b) {
+    pending_[count_++] = b;
+    if (count_ == pending_.size()) Flush();
+  }
+  void WriteString(const uint8_t* bytes, size_t count) {
+    Flush();
+    crc_ = codec::Crc32(crc_, bytes, count);
+    total_ += count;
+  }
+  uint32_t Crc() {
+    Flush();
+    return crc_;
+  }
+  uint64_t Total() const { return total_ + count_; }
+
+ private:
+  void Flush() {
+    crc_ = codec::Crc32(crc_, pending_.data(), count_);
+    total_ += count_;
+    count_ = 0;
+  }
+  std::array<uint8_t, 4096> pending_{};
+  size_t count_ = 0;
+  uint32_t crc_ = 0;
+  uint64_t total_ = 0;
+};
+
+// One archive against its list: a line on standard error for each member
+// that disagrees (and for a list that is missing or damaged). True when all
+// agree.
+bool VerifyArchive(const std::string& archivePath) {
+  const std::string listPath = CheckListPath(archivePath);
+  std::string text, archive;
+  codec::CheckList list;
+  if (std::string error = ReadWholeFile(listPath, text); !error.empty()) {
+    std::cerr << archivePath << ": no check list (" << listPath << ")\n";
+    return false;
+  }
+  if (!codec::ParseCheckList(text, list)) {
+    std::cerr << archivePath << ": the check list " << listPath << " is damaged\n";
+    return false;
+  }
+  if (std::string error = ReadWholeFile(archivePath, archive); !error.empty()) {
+    std::cerr << "mkinst: " << error << "\n";
+    return false;
+  }
+  if (codec::LzwInit(14, HostAllocate) != codec::kLzwReady) {
+    std::cerr << "mkinst: out of memory\n";
+    return false;
+  }
+  codec::SpanByteSource source({reinterpret_cast<const uint8_t*>(archive.data()), archive.size()});
+  bool agree = true;
+  auto bad = [&](std::string_view member, std::string_view what) {
+    std::cerr << archivePath << ": " << Shown(member) << ": " << what << "\n";
+    agree = false;
+  };
+  size_t index = 0;
+  for (;; ++index) {
+    base::Text80 name;
+    if (!codec::ReadMemberName(source, name)) break;
+    const size_t offset = source.Position() - name.size() - 1;
+    CrcByteSink sink;
+    const int16_t decoded = codec::LzwDecode(source, sink);
+    const codec::CheckEntry* entry = index < list.members.size() ? &list.members[index] : nullptr;
+    if (decoded != codec::kLzwStreamComplete) bad(name.view(), "its stream is damaged");
+    else if (entry == nullptr) bad(name.view(), "not in the check list");
+    else if (entry->name.substr(0, base::Text80::kCapacity) != name.view() || entry->offset != offset)
+      bad(name.view(), "the check list has " + Shown(entry->name) + " here");
+    else if (sink.Total() != entry->size)
+      bad(name.view(), "size " + std::to_string(sink.Total()) + ", the check list says " + std::to_string(entry->size));
+    else if (sink.Crc() != entry->crc) bad(name.view(), "its CRC differs from the check list's");
+    if (decoded != codec::kLzwStreamComplete) break;
+  }
+  codec::LzwRelease(HostRelease);
+  for (; index < list.members.size(); ++index) bad(list.members[index].name, "in the check list, not in the archive");
+  if (archive.size() != list.archiveBytes)
+    bad("(archive)", std::to_string(archive.size()) + " bytes, the check list says " + std::to_string(list.archiveBytes));
+  return agree;
+}
+
+int RunVerify(const std::vector<std::string>& args) {
+  if (args.empty()) {
+    std::cerr << "usage: mkinst verify ARCHIVE...\n";
+    return 2;
+  }
+  bool agree = true;
+  for (const std::string& archive : args) agree = VerifyArchive(archive) && agree;
+  return agree ? 0 : 1;
+}
+
 int RunUnpack(const std::vector<std::string>& args) {
   if (args.size() != 2) {
     std::cerr << "usage: mkinst unpack ARCHIVE DIR\n";
@@ -350,9 +490,15 @@ int RunUnpack(const std::vector<std::string>& args) {
 }
 
 const RegisterSubcommand kPack({"pack", "pack [--force] ARCHIVE FILE...",
-                                "compress files into an archive, each under its base name in upper case; an "
-                                "existing file that is not an archive is replaced only with --force",
+                                "compress files into an archive, each under its base name in upper case, and "
+                                "write its check list beside it (DISK1.ARC: DISK1.SUM, each member's offset, "
+                                "size, CRC-32 and name; see docs/archive-format.md); an existing file that is "
+                                "not an archive is replaced only with --force",
                                 RunPack});
+const RegisterSubcommand kVerify({"verify", "verify ARCHIVE...",
+                                  "decode each archive whole and hold it against its check list: status 0 when "
+                                  "all agree, 1 with a line for each member that does not",
+                                  RunVerify});
 const RegisterSubcommand kList({"list", "list ARCHIVE", "show the members of an archive and their sizes", RunList});
 const RegisterSubcommand kUnpack({"unpack", "unpack ARCHIVE DIR",
                                   "extract every member of an archive into DIR, as an installation would",

@@ -1,0 +1,54 @@
+// Check lists: what an archive holds, written by the authoring tool beside
+// the archive (DISK1.ARC -> DISK1.SUM) so that an extraction can tell a
+// damaged archive from a sound one. The archive format itself carries no
+// sizes or checksums and stays as it is.
+//
+// The list is text, one record a line, each line ended by LF:
+//   MKINST CHECK LIST 1
+//   MEMBER <offset> <size> <crc> <name>       one per member, in order
+//   END <count> <archive bytes> <list crc>
+// <offset> is where the member's stored name begins in the archive (its
+// first byte, behind any zero byte that ends the stream before it),
+// <size> the member's extracted bytes, <crc> their CRC-32 (zlib's), <count>
+// the number of MEMBER lines, <archive bytes> the archive's length and
+// <list crc> the CRC-32 of every byte of the list before the END line.
+// Numbers are decimal (0..4294967295, no sign, no leading zero), CRCs eight
+// upper-case hexadecimal digits. The name is the stored name with every
+// byte outside "!".."~" and every "%" written as %XX (two upper-case
+// hexadecimal digits). Offsets rise from 0 and stay below the archive's
+// length. Anything else, a byte after the END line included, is a damaged
+// list.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace codec {
+
+struct CheckEntry {
+  std::string name;  // the stored name, as in the archive
+  uint32_t offset = 0;
+  uint32_t size = 0;
+  uint32_t crc = 0;
+};
+
+struct CheckList {
+  std::vector<CheckEntry> members;
+  uint32_t archiveBytes = 0;
+};
+
+// The CRC-32 of `count` more bytes after `crc` (0 to start with).
+uint32_t Crc32(uint32_t crc, const uint8_t* bytes, size_t count);
+
+std::string FormatCheckList(const CheckList& list);
+// False for a damaged list (`list` is then left in any state).
+bool ParseCheckList(std::string_view text, CheckList& list);
+
+// The list's path for an archive's DOS path: the same directory and base
+// name, the extension SUM ("A:\DISK1.ARC" -> "A:\DISK1.SUM").
+std::string CheckListPathFor(std::string_view archivePath);
+
+}  // namespace codec
