@@ -8,7 +8,8 @@ LzwProducer::LzwProducer(uint16_t maxBits)
     : maxBits_(maxBits >= 12 && maxBits <= 14 ? maxBits : 14),
       highestCode_((1u << maxBits_) - 2),
       used_(std::make_unique<uint64_t[]>(kSlotCount / 64)),
-      slots_(std::make_unique<uint64_t[]>(kSlotCount)),
+      codeAt_(std::make_unique<uint16_t[]>(kSlotCount)),
+      keyOf_(std::make_unique<uint32_t[]>(highestCode_ + 1)),
       slotOfCode_(std::make_unique<uint32_t[]>(highestCode_ + 1)),
       chunk_(std::make_unique<uint8_t[]>(kChunkBytes)),
       out_(std::make_unique<uint8_t[]>(kOutBytes + 16)) {}

@@ -83,13 +83,16 @@ class LzwProducer {
   template <ByteSource Source, ByteSink Sink>
   PieceEnd Run(Source&& readByte, Sink&& writeByte, Ending ending);
 
-  // A slot holds a code (bits 32 and up) and its key (prefix code << 8 |
-  // byte). A bitmap beside the slots tells which are in use in the current
-  // generation: its 16 KB are small enough to stay in the first-level
-  // cache, so a byte that ends the match is known as such without waiting
-  // for the slot itself, and a new generation clears only the bitmap. At
-  // most 16,124 of the 131,072 slots are in use, so probes seldom go past
-  // the first slot.
+  // A slot holds a code (16 bits); the key of each code (prefix code << 8
+  // | byte) is kept by code, so that a lookup takes the slot's code and
+  // compares that code's key, and a hit has the next match in hand. Slots
+  // and keys come to 320 KB, which stay in the second-level cache (slots
+  // holding key and code together came to 1 MB, which did not). A bitmap
+  // beside the slots tells which are in use in the current generation:
+  // its 16 KB are small enough to stay in the first-level cache, so a byte
+  // that ends the match is known as such without waiting for the slot
+  // itself, and a new generation clears only the bitmap. At most 16,124 of
+  // the 131,072 slots are in use, so probes seldom go past the first slot.
   //
   // The slot of a key is found from a hash of the whole string the key
   // stands for, carried along as the match grows. That hash does not wait
@@ -107,7 +110,10 @@ class LzwProducer {
   static uint32_t SlotOf(uint32_t hash) { return hash >> (32 - kSlotBits); }
   // The slot from `slot` on that holds `key`, with kFound set, or else the
   // free slot where the key belongs.
-  static uint32_t Find(const uint64_t* used, const uint64_t* slots, uint32_t slot, uint32_t key);
+  // The code of `key` with kFound set, or else the free slot where the
+  // key belongs, looking from `slot` on.
+  static uint32_t Find(const uint64_t* used, const uint16_t* codeAt, const uint32_t* keyOf, uint32_t slot,
+                       uint32_t key);
   void Enter(uint32_t slot, uint32_t key, uint32_t code);
   template <class Source>
   static ByteWindow NextRun(Source& source, uint8_t* chunk);
@@ -122,7 +128,8 @@ class LzwProducer {
   uint16_t maxBits_;
   uint32_t highestCode_;
   std::unique_ptr<uint64_t[]> used_;  // one bit per slot
-  std::unique_ptr<uint64_t[]> slots_;
+  std::unique_ptr<uint16_t[]> codeAt_;  // by slot
+  std::unique_ptr<uint32_t[]> keyOf_;  // by code
   std::unique_ptr<uint32_t[]> slotOfCode_;  // where each entry of the generation went
   uint32_t entries_ = 0;  // entries in the bitmap
   std::unique_ptr<uint8_t[]> chunk_;  // input gathered from a plain source

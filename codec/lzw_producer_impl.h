@@ -9,10 +9,12 @@
 
 namespace codec {
 
-inline uint32_t LzwProducer::Find(const uint64_t* used, const uint64_t* slots, uint32_t slot, uint32_t key) {
+inline uint32_t LzwProducer::Find(const uint64_t* used, const uint16_t* codeAt, const uint32_t* keyOf, uint32_t slot,
+                                  uint32_t key) {
   while (used[slot >> 6] >> (slot & 63) & 1) {
-    if (static_cast<uint32_t>(slots[slot]) == key) [[likely]]
-      return slot | kFound;
+    const uint32_t code = codeAt[slot];
+    if (keyOf[code] == key) [[likely]]
+      return code | kFound;
     slot = (slot + 1) & (kSlotCount - 1);
   }
   return slot;
@@ -20,7 +22,8 @@ inline uint32_t LzwProducer::Find(const uint64_t* used, const uint64_t* slots, u
 
 inline void LzwProducer::Enter(uint32_t slot, uint32_t key, uint32_t code) {
   used_[slot >> 6] |= uint64_t{1} << (slot & 63);
-  slots_[slot] = static_cast<uint64_t>(code) << 32 | key;
+  codeAt_[slot] = static_cast<uint16_t>(code);
+  keyOf_[code] = key;
   slotOfCode_[code] = slot;
   ++entries_;
 }
@@ -63,7 +66,8 @@ inline void LzwProducer::EncodePiece(std::span<const uint8_t> bytes, bool last, 
 template <ByteSource Source, ByteSink Sink>
 LzwProducer::PieceEnd LzwProducer::Run(Source&& readByte, Sink&& writeByte, Ending ending) {
   uint64_t* const used = used_.get();
-  uint64_t* const slots = slots_.get();
+  const uint16_t* const codeAt = codeAt_.get();
+  const uint32_t* const keyOf = keyOf_.get();
   uint8_t* const chunk = chunk_.get();
   uint8_t* const out = out_.get();
 
@@ -125,9 +129,9 @@ LzwProducer::PieceEnd LzwProducer::Run(Source&& readByte, Sink&& writeByte, Endi
       byte = *next++;
       hash = ExtendHash(hash, byte);
       const uint32_t key = match << 8 | byte;
-      const uint32_t slot = Find(used, slots, SlotOf(hash), key);
+      const uint32_t slot = Find(used, codeAt, keyOf, SlotOf(hash), key);
       if (slot & kFound) [[likely]] {
-        match = static_cast<uint32_t>(slots[slot & ~kFound] >> 32);
+        match = slot & ~kFound;
         continue;
       }
       Enter(slot, key, nextFree);
