@@ -108,10 +108,9 @@ class LzwProducer {
   static uint32_t StartHash(uint32_t byte) { return (byte + 1) * kHashFactor; }
   static uint32_t ExtendHash(uint32_t hash, uint32_t byte) { return (hash + byte) * kHashFactor; }
   static uint32_t SlotOf(uint32_t hash) { return hash >> (32 - kSlotBits); }
-  // The slot from `slot` on that holds `key`, with kFound set, or else the
-  // free slot where the key belongs.
   // The code of `key` with kFound set, or else the free slot where the
-  // key belongs, looking from `slot` on.
+  // key belongs, looking from `slot` on. A slot in use in this generation
+  // holds a code of this generation, so the key it leads to is current.
   static uint32_t Find(const uint64_t* used, const uint16_t* codeAt, const uint32_t* keyOf, uint32_t slot,
                        uint32_t key);
   void Enter(uint32_t slot, uint32_t key, uint32_t code);
