@@ -42,7 +42,9 @@ Outcome MakeBackup(const EditPaths& paths) {
     }
     asked = true;
     EditFailure failure = CopyInto(in, source, copy);
-    if (!failure) failure = {platform::DosReplaceFile(copy, backup), backup};
+    // The backup is the program's own file: a link planted under its name
+    // is replaced, never followed onto a file of the user's.
+    if (!failure) failure = {platform::DosReplaceFile(copy, backup, platform::LinkedTarget::kReplace), backup};
     if (!failure) return Outcome::Done;
     platform::DosDelete(copy);
     if (console::MessageDialog(failure.status, failure.subject) != console::AnswerRetry) return Outcome::Quit;

@@ -52,8 +52,6 @@ int16_t LzwRelease(LzwReleaseBlock release) {
   return 0;
 }
 
-bool LzwInitialised() { return gLzw.Initialised; }
-
 int16_t LzwDecode(int16_t (*readByte)(), void (*writeByte)(uint8_t)) {
   if (!gLzw.Initialised) return kLzwNotInitialised;
   return lzw_detail::DecodeStream(readByte, writeByte);

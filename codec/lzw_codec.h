@@ -55,7 +55,6 @@ int16_t LzwInit(uint16_t maxBits, LzwAllocate allocate);
 // Calls release for the slot, prefix and suffix tables in that order, with
 // the sizes they were allocated with. Always 0.
 int16_t LzwRelease(LzwReleaseBlock release);
-bool LzwInitialised();
 
 // Decodes one stream: 1 when EndCode was read, -4 when the codec is not
 // ready (nothing read), or a damaged-stream status. Reads the source no

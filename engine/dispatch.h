@@ -9,9 +9,10 @@ namespace engine {
 
 using OpcodeHandler = void (*)();
 
-// nullptr when no handler takes the opcode (block items met outside their
-// block, 106, FFh, values outside the OpcodeTable, opcodes not built yet):
-// such an instruction is skipped without effect.
+// nullptr when no handler takes the opcode: the items and ends of the three
+// blocks (66, 93, 104), read by their block and met here only outside it,
+// and every value outside the OpcodeTable (FFh, the unused instruction,
+// among them). Such an instruction is skipped without effect.
 OpcodeHandler HandlerFor(uint8_t opcode);
 
 }  // namespace engine

@@ -14,7 +14,7 @@
 
 #include "codec/byte_io.h"
 #include "codec/lzw_codec.h"
-#include "tests/codec_fixture.h"
+#include "tests/support/codec_fixture.h"
 
 namespace {
 

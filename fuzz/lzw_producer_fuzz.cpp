@@ -18,7 +18,7 @@
 #include "codec/byte_io.h"
 #include "codec/lzw_codec.h"
 #include "codec/lzw_producer.h"
-#include "tests/codec_fixture.h"
+#include "tests/support/codec_fixture.h"
 
 namespace {
 

@@ -88,8 +88,6 @@ void GotoXY(int column, int row) {
   gConsole.cursorY = row;
 }
 
-int WhereX() { return gConsole.cursorX; }
-int WhereY() { return gConsole.cursorY; }
 void SetTextAttr(uint8_t attribute) { gConsole.attribute = attribute; }
 uint8_t TextAttr() { return gConsole.attribute; }
 

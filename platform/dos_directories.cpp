@@ -39,7 +39,7 @@ Status DosMakeDirectory(std::string_view path) {
     dosPath.leaf = dosPath.dirs.back();
     dosPath.dirs.pop_back();
   }
-  std::string parent;
+  DirChain parent;
   status = ResolveDirectory(dosPath, parent);
   if (status != kOk) return status;
   if (dosPath.leaf.empty()) return kAccessDenied;  // the root is always there
@@ -48,9 +48,9 @@ Status DosMakeDirectory(std::string_view path) {
   // A device answers to its name with any extension: DOS makes no
   // directory of that name (LPT1, COM1.TXT).
   if (!DeviceNameOf(form).empty()) return kAccessDenied;
-  HostEntry entry = LookupEntry(dosPath.drive, parent, form);
-  if (entry.kind != EntryKind::kMissing) return kAccessDenied;
-  if (::mkdir(entry.hostPath.c_str(), 0777) != 0) return StatusFromErrno(errno, IoDirection::kWrite);
+  HostEntry entry = LookupEntry(parent, form);
+  if (entry.kind != EntryKind::kMissing || entry.isLink) return kAccessDenied;
+  if (::mkdirat(entry.dir.fd(), entry.name.c_str(), 0777) != 0) return StatusFromErrno(errno, IoDirection::kWrite);
   if (TraceEnabled()) TraceAppend("made directory " + std::string(path));
   return kOk;
 }
@@ -64,7 +64,7 @@ Status DosChangeDirectory(std::string_view path) {
   if (path.empty()) return kPathNotFound;
   DosPath target = dosPath;
   status = DirectoryNames(dosPath, target.dirs);
-  std::string hostDirectory;
+  HostDir hostDirectory;
   if (status == kOk) status = ResolveDirectory(target, hostDirectory);
   if (status != kOk) return status;
   Dos().drives[dosPath.drive].current = target.dirs;

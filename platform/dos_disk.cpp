@@ -27,7 +27,7 @@ int32_t DosDiskFree(uint8_t drive) {
   if (index < 0) return -1;
   if (Host().freeBytes[index]) return ClampFree(*Host().freeBytes[index]);
   struct statvfs info{};
-  if (::statvfs(Dos().drives[index].hostRoot.c_str(), &info) != 0) return 0;
+  if (::fstatvfs(Dos().drives[index].root.fd(), &info) != 0) return 0;
   uint64_t bytes = static_cast<uint64_t>(info.f_bavail) * info.f_frsize;
   return ClampFree(static_cast<int64_t>(std::min<uint64_t>(bytes, std::numeric_limits<int64_t>::max())));
 }

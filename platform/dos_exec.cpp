@@ -33,9 +33,18 @@ std::vector<std::string> SplitAtBlanks(std::string_view tail) {
   return words;
 }
 
+// The program as found: the open directory that holds it and its name
+// there (a link inside the drive already followed), and its host path,
+// which the program gets as its own name.
+struct Program {
+  HostDir directory;
+  std::string name;
+  std::string hostPath;
+};
+
 // A program that is not there is 2 or 3, and so is one on a drive that does
 // not exist: the caller offers to retry, for a disk still to be inserted.
-Status FindProgram(std::string_view programPath, std::string& hostPath) {
+Status FindProgram(std::string_view programPath, Program& program) {
   if (!DeviceNameOf(programPath).empty()) return kAccessDenied;
   DosPath path;
   HostEntry entry;
@@ -43,31 +52,42 @@ Status FindProgram(std::string_view programPath, std::string& hostPath) {
   if (status == kInvalidDrive) return kPathNotFound;
   if (status != kOk) return status;
   if (entry.kind == EntryKind::kMissing) return kFileNotFound;
-  if (entry.kind != EntryKind::kFile || ::access(entry.hostPath.c_str(), X_OK) != 0) return kAccessDenied;
-  hostPath = entry.hostPath;
+  if (entry.kind != EntryKind::kFile ||
+      ::faccessat(entry.targetDir.fd(), entry.targetName.c_str(), X_OK, 0) != 0)
+    return kAccessDenied;
+  program = {entry.targetDir, entry.targetName, entry.hostPath};
   return kOk;
 }
 
 // The child starts in the host directory of the current DOS directory, as
 // a DOS program would.
-std::string CurrentHostDirectory() {
+HostDir CurrentHostDirectory() {
   DosPath path;
-  std::string directory;
+  HostDir directory;
   if (ParseDosPath("", path) == kOk && ResolveDirectory(path, directory) == kOk) return directory;
   return {};
 }
 
-// Only async-signal-safe calls between fork and exec.
-[[noreturn]] void RunChild(const char* hostPath, char* const* argv, const char* directory,
-                           int errorPipe) {
+// Only async-signal-safe calls between fork and exec. The program is run
+// from its open directory by a name that is not a link, so that nothing
+// put in its place since it was found can run instead. A script's
+// interpreter reads the script through that directory, so when the first
+// try finds the close-on-exec directory gone, the child hands a copy of it
+// on (to that program only).
+[[noreturn]] void RunChild(const int programDirectory, const char* name, char* const* argv,
+                           int directory, int errorPipe) {
   for (int signo : kChildSignals) std::signal(signo, SIG_DFL);
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
-  if (directory[0] != '\0' && ::chdir(directory) != 0) {
+  if (directory >= 0 && ::fchdir(directory) != 0) {
     // The program still runs, from wherever the engine was started.
   }
-  ::execv(hostPath, argv);
+  ::execveat(programDirectory, name, argv, environ, AT_SYMLINK_NOFOLLOW);
+  if (errno == ENOENT) {
+    int inherited = ::dup(programDirectory);
+    if (inherited >= 0) ::execveat(inherited, name, argv, environ, AT_SYMLINK_NOFOLLOW);
+  }
   int error = errno;
   ssize_t ignored = ::write(errorPipe, &error, sizeof error);
   (void)ignored;
@@ -109,20 +129,21 @@ struct ParentSignalsIgnored {
   }
 };
 
-Status RunAndWait(const std::string& hostPath, const std::vector<std::string>& words) {
-  std::vector<std::string> args{hostPath};
+Status RunAndWait(const Program& program, const std::vector<std::string>& words) {
+  std::vector<std::string> args{program.hostPath};
   args.insert(args.end(), words.begin(), words.end());
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  std::string directory = CurrentHostDirectory();
+  HostDir directory = CurrentHostDirectory();
   int errorPipe[2];
   if (::pipe2(errorPipe, O_CLOEXEC) != 0) return kNotEnoughMemory;
   ParentSignalsIgnored ignored;
   CommitAllBuffers();  // the child may read what the script wrote
   SuspendConsoleForChild();
   pid_t child = ::fork();
-  if (child == 0) RunChild(hostPath.c_str(), argv.data(), directory.c_str(), errorPipe[1]);
+  if (child == 0)
+    RunChild(program.directory.fd(), program.name.c_str(), argv.data(), directory.fd(), errorPipe[1]);
   ::close(errorPipe[1]);
   int error = child > 0 ? AwaitStart(errorPipe[0]) : 0;
   ::close(errorPipe[0]);
@@ -137,10 +158,10 @@ Status RunAndWait(const std::string& hostPath, const std::vector<std::string>& w
 Status DosExec(std::string_view programPath, std::string_view commandTail) {
   PollBreak();
   if (Status fault = FaultAt(DosCall::Exec); fault != kOk) return fault;
-  std::string hostPath;
-  Status status = FindProgram(programPath, hostPath);
+  Program program;
+  Status status = FindProgram(programPath, program);
   if (status != kOk) return status;
-  return RunAndWait(hostPath, SplitAtBlanks(commandTail));
+  return RunAndWait(program, SplitAtBlanks(commandTail));
 }
 
 std::string DosGetEnv(std::string_view name) {

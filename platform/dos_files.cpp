@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include "platform/dos_device.h"
 #include "platform/dos_errors.h"
@@ -16,19 +17,77 @@
 namespace platform {
 namespace {
 
-int OpenRetrying(const std::string& hostPath, int flags) {
-  int fd;
-  do {
-    fd = ::open(hostPath.c_str(), flags | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
 // DOS refuses to replace or delete a read-only file, whoever runs it; the
 // host would let its superuser through.
-bool ReadOnlyOnHost(const std::string& hostPath) {
+bool ReadOnlyOnHost(const HostDir& directory, const std::string& name) {
   struct stat info{};
-  return ::stat(hostPath.c_str(), &info) == 0 && (info.st_mode & S_IWUSR) == 0;
+  return ::fstatat(directory.fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+         (info.st_mode & S_IWUSR) == 0;
+}
+
+// A name the new file is made under before it takes the place of the old
+// one: never an 8.3 name, so that DOS never sees it.
+std::string SideName(unsigned attempt) {
+  static unsigned counter = 0;
+  return ".install-new-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + "-" +
+         std::to_string(attempt);
+}
+
+// A new, empty file put in place of the entry `name`: the entry (a link,
+// or one of several names of a file) goes, whatever it led to keeps its
+// content.
+int ReplaceWithNewFile(const HostDir& directory, const std::string& name) {
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    std::string side = SideName(attempt);
+    int fd = OpenAtRetrying(directory.fd(), side, O_RDWR | O_CREAT | O_EXCL);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return fd;
+    if (::renameat(directory.fd(), side.c_str(), directory.fd(), name.c_str()) == 0) return fd;
+    int error = errno;
+    ::unlinkat(directory.fd(), side.c_str(), 0);
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// An existing file of one name, emptied; a file with other names, or one
+// that is no longer a plain file when it is opened, is replaced instead.
+int EmptyOrReplace(const HostDir& directory, const std::string& name) {
+  int fd = OpenAtRetrying(directory.fd(), name, O_RDWR | O_NONBLOCK);
+  if (fd < 0 && errno != ELOOP) return fd;
+  struct stat info{};
+  if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1) {
+    if (::ftruncate(fd, 0) == 0 && ::fcntl(fd, F_SETFL, O_RDWR) == 0) return fd;
+    int error = errno;
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
+  if (fd >= 0) ::close(fd);
+  if (fd >= 0 && !S_ISREG(info.st_mode)) {
+    errno = EACCES;
+    return -1;
+  }
+  int fresh = ReplaceWithNewFile(directory, name);
+  // The new file keeps the host permissions the name had (a program stays
+  // executable); a link's own bits mean nothing.
+  if (fresh >= 0 && fd >= 0) ::fchmod(fresh, info.st_mode & 07777);
+  return fresh;
+}
+
+// What an existing entry lets a create do: a link is replaced whatever it
+// leads to, unless it leads to a read-only file of the drive.
+Status CreateRefusal(const HostEntry& entry) {
+  if (entry.isLink) {
+    if (entry.kind == EntryKind::kFile && ReadOnlyOnHost(entry.targetDir, entry.targetName))
+      return kAccessDenied;
+    return kOk;
+  }
+  if (entry.kind != EntryKind::kFile || ReadOnlyOnHost(entry.dir, entry.name)) return kAccessDenied;
+  return kOk;
 }
 
 Status StatusForExisting(EntryKind kind) {
@@ -69,8 +128,15 @@ Status DosOpenRead(std::string_view path, DosFile& file) {
   Status status = ResolveEntry(path, dosPath, entry);
   if (status == kOk) status = StatusForExisting(entry.kind);
   if (status != kOk) return status;
-  int fd = OpenRetrying(entry.hostPath, O_RDONLY);
-  if (fd < 0) return StatusFromErrno(errno, IoDirection::kRead);
+  // Opened without blocking, so that a pipe put in the file's place
+  // meanwhile cannot hold the call; only a plain file is taken.
+  int fd = OpenAtRetrying(entry.targetDir.fd(), entry.targetName, O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return errno == ELOOP ? kAccessDenied : StatusFromErrno(errno, IoDirection::kRead);
+  struct stat info{};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::fcntl(fd, F_SETFL, O_RDONLY) != 0) {
+    ::close(fd);
+    return kAccessDenied;
+  }
   file.fd = fd;
   file.readOnly = true;
   return kOk;
@@ -87,13 +153,16 @@ Status DosCreate(std::string_view path, DosFile& file) {
   if (status != kOk) return status;
   if (entry.hostPath.empty()) return kPathNotFound;
   int fd = -1;
-  if (entry.kind == EntryKind::kMissing) {
-    fd = OpenRetrying(entry.hostPath, O_RDWR | O_CREAT | O_EXCL);
+  if (entry.kind == EntryKind::kMissing && !entry.isLink) {
+    fd = OpenAtRetrying(entry.dir.fd(), entry.name, O_RDWR | O_CREAT | O_EXCL);
+  } else if (Status refusal = CreateRefusal(entry); refusal != kOk) {
+    return refusal;
+  } else if (entry.isLink) {
+    fd = ReplaceWithNewFile(entry.dir, entry.name);
   } else {
-    if (entry.kind != EntryKind::kFile || ReadOnlyOnHost(entry.hostPath)) return kAccessDenied;
-    fd = OpenRetrying(entry.hostPath, O_RDWR | O_TRUNC);
+    fd = EmptyOrReplace(entry.dir, entry.name);
   }
-  if (fd < 0) return StatusFromErrno(errno, IoDirection::kWrite);
+  if (fd < 0) return errno == EACCES ? kAccessDenied : StatusFromErrno(errno, IoDirection::kWrite);
   file.fd = fd;
   if (TraceEnabled()) TraceAppend("created " + std::string(path));
   return kOk;
@@ -150,12 +219,11 @@ Status DosDelete(std::string_view path) {
   HostEntry entry;
   Status status = ResolveEntry(path, dosPath, entry);
   if (status == kOk) status = StatusForExisting(entry.kind);
-  if (status == kOk && ReadOnlyOnHost(entry.hostPath)) status = kAccessDenied;
+  if (status == kOk && ReadOnlyOnHost(entry.targetDir, entry.targetName)) status = kAccessDenied;
   if (status != kOk) return status;
   // A link inside the drive is the directory entry DOS sees: it goes, and
   // the file it leads to stays, as another name of that file would.
-  const std::string& name = entry.linkPath.empty() ? entry.hostPath : entry.linkPath;
-  if (::unlink(name.c_str()) != 0) return StatusFromErrno(errno, IoDirection::kWrite);
+  if (::unlinkat(entry.dir.fd(), entry.name.c_str(), 0) != 0) return StatusFromErrno(errno, IoDirection::kWrite);
   return kOk;
 }
 
@@ -173,7 +241,7 @@ bool DosSameFile(std::string_view first, std::string_view second) {
     DosPath dosPath;
     HostEntry entry;
     if (ResolveEntry(path, dosPath, entry) != kOk || entry.kind != EntryKind::kFile) return false;
-    if (::stat(entry.hostPath.c_str(), info) != 0) return false;
+    if (::fstatat(entry.targetDir.fd(), entry.targetName.c_str(), info, AT_SYMLINK_NOFOLLOW) != 0) return false;
   }
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }

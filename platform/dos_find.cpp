@@ -1,9 +1,11 @@
 // The directory search: find first / find next with DOS wildcards and
 // attribute masks, and the volume label as the root's label entry.
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 #include "platform/dos_names.h"
 #include "platform/dos_path.h"
@@ -19,11 +21,16 @@ namespace {
 // read-only and archive entries are always found.
 constexpr uint8_t kAttrOnlyWhenAsked = kAttrHidden | kAttrSystem | kAttrDirectory;
 
+// The directory chain the search stands in, held open while it lasts.
+const DirChain& SearchedChain(const SearchRec& rec) {
+  return *static_cast<const DirChain*>(rec.directory.get());
+}
+
 bool FillFromHost(SearchRec& rec, const std::string& hostName) {
-  HostEntry entry = EntryForHostName(rec.searchDrive, rec.hostDirectory, hostName);
+  HostEntry entry = EntryForHostName(SearchedChain(rec), hostName);
   struct stat info{};
   if (entry.kind != EntryKind::kFile && entry.kind != EntryKind::kDirectory) return false;
-  if (::stat(entry.hostPath.c_str(), &info) != 0) return false;
+  if (::fstatat(entry.targetDir.fd(), entry.targetName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
   uint8_t attribute = kAttrArchive;
   if (entry.kind == EntryKind::kDirectory) attribute = kAttrDirectory;
   if ((info.st_mode & S_IWUSR) == 0) attribute |= kAttrReadOnly;
@@ -65,14 +72,16 @@ Status DosFindFirst(std::string_view pattern, uint8_t attributeMask, SearchRec& 
   if (Status fault = FaultAt(DosCall::FindFirst); fault != kOk) return fault;
   rec.searchAttribute = attributeMask;
   DosPath path;
+  auto chain = std::make_shared<DirChain>();
   Status status = ParseDosPath(pattern, path);
-  if (status == kOk) status = ResolveDirectory(path, rec.hostDirectory);
+  if (status == kOk) status = ResolveDirectory(path, *chain);
   if (status != kOk) return status;
+  rec.directory = chain;
   rec.searchDrive = path.drive;
   bool labelFound = TakeLabel(rec, path, path.leaf);
   // A mask of exactly 08h asks for the label and nothing else.
   if (attributeMask != kAttrVolumeLabel && !path.leaf.empty()) {
-    for (const auto& [form, hostName] : ListDosNames(rec.hostDirectory))
+    for (const auto& [form, hostName] : ListDosNames(chain->back()))
       if (MatchesPattern(path.leaf, form)) rec.pending.push_back(hostName);
     std::reverse(rec.pending.begin(), rec.pending.end());
   }

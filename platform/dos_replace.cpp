@@ -3,6 +3,8 @@
 // whatever happens to the program or the disk while the new file was being
 // written. DOS itself renames only to a name that is free (INT 21h 56h); the
 // host's rename replaces atomically, and this is the one place that uses it.
+// The rename goes from one open directory of the drive to another, so that
+// neither name can be swapped for a way out while it runs.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,39 +19,77 @@
 namespace platform {
 namespace {
 
-int OpenForSync(const std::string& hostPath, int flags) {
-  int fd;
-  do {
-    fd = ::open(hostPath.c_str(), flags | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
 // The data of the new file reaches the disk before its name does, so that
 // a power cut after the rename cannot leave an empty file in place.
-Status SyncFile(const std::string& hostPath) {
-  int fd = OpenForSync(hostPath, O_RDONLY);
-  if (fd < 0) return StatusFromErrno(errno, IoDirection::kWrite);
+Status SyncFile(int fd) {
   int result = ::fsync(fd);
   int error = errno;
-  ::close(fd);
   return result == 0 || error == EINVAL ? kOk : StatusFromErrno(error, IoDirection::kWrite);
 }
 
-void SyncDirectoryOf(const std::string& hostPath) {
-  size_t slash = hostPath.rfind('/');
-  std::string directory = slash == 0 ? "/" : hostPath.substr(0, slash);
-  int fd = OpenForSync(directory, O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  ::fsync(fd);  // the new name is in place already; this only makes it last
-  ::close(fd);
+void SyncDirectory(const HostDir& directory) {
+  ::fsync(directory.fd());  // the new name is in place already; this only makes it last
 }
 
 bool ReadOnlyMode(mode_t mode) { return (mode & S_IWUSR) == 0; }
 
+// Where the file goes: the target entry itself, or for a link followed the
+// file it leads to. 5 for what cannot be replaced.
+Status PlaceFor(const HostEntry& to, LinkedTarget linked, const HostDir*& directory, const std::string*& name) {
+  if (to.hostPath.empty()) return kAccessDenied;
+  directory = &to.dir;
+  name = &to.name;
+  if (to.kind == EntryKind::kMissing) return kOk;
+  if (to.isLink && linked == LinkedTarget::kReplace) return kOk;
+  if (to.kind != EntryKind::kFile) return kAccessDenied;
+  directory = &to.targetDir;
+  name = &to.targetName;
+  return kOk;
+}
+
+// The host's permissions the old file had (an executable batch file stays
+// executable), given to the new one: 5 when the old one is read-only.
+Status CarryPermissions(int sourceFd, const HostDir& directory, const std::string& name, bool keepLink) {
+  struct stat old{};
+  if (::fstatat(directory.fd(), name.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0) return kOk;  // not there yet
+  if (keepLink && S_ISLNK(old.st_mode)) return kOk;  // a link replaced: its own bits mean nothing
+  if (!S_ISREG(old.st_mode) || ReadOnlyMode(old.st_mode)) return kAccessDenied;
+  if (::fchmod(sourceFd, old.st_mode & 07777) != 0) return StatusFromErrno(errno, IoDirection::kWrite);
+  return kOk;
+}
+
+// The source entry itself: a plain file, never a link, opened to sync it.
+Status OpenSource(const HostEntry& from, int& fd) {
+  if (from.kind == EntryKind::kMissing) return kFileNotFound;
+  if (from.isLink || from.kind != EntryKind::kFile) return kAccessDenied;
+  fd = OpenAtRetrying(from.dir.fd(), from.name, O_RDONLY | O_NONBLOCK);
+  struct stat info{};
+  if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) return kOk;
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+  return kAccessDenied;
+}
+
+Status MoveInPlace(const HostEntry& from, int sourceFd, const HostEntry& to, LinkedTarget linked) {
+  const HostDir* directory = nullptr;
+  const std::string* name = nullptr;
+  if (Status status = PlaceFor(to, linked, directory, name); status != kOk) return status;
+  bool replacingLink = to.isLink && linked == LinkedTarget::kReplace;
+  if (Status status = CarryPermissions(sourceFd, *directory, *name, replacingLink); status != kOk) return status;
+  if (Status synced = SyncFile(sourceFd); synced != kOk) return synced;
+  if (::renameat(from.dir.fd(), from.name.c_str(), directory->fd(), name->c_str()) != 0) {
+    // Another file system inside the drive's directory cannot take the
+    // file in one step; the target stays as it was.
+    if (errno == EXDEV || errno == EISDIR || errno == ENOTDIR) return kAccessDenied;
+    return StatusFromErrno(errno, IoDirection::kWrite);
+  }
+  SyncDirectory(*directory);
+  return kOk;
+}
+
 }  // namespace
 
-Status DosReplaceFile(std::string_view source, std::string_view target) {
+Status DosReplaceFile(std::string_view source, std::string_view target, LinkedTarget linked) {
   PollBreak();
   if (Status fault = FaultAt(DosCall::Replace); fault != kOk) return fault;
   if (!DeviceNameOf(source).empty() || !DeviceNameOf(target).empty()) return kAccessDenied;
@@ -57,30 +97,14 @@ Status DosReplaceFile(std::string_view source, std::string_view target) {
   HostEntry from, to;
   Status status = ResolveEntry(source, sourcePath, from);
   if (status != kOk) return status;
-  if (from.kind == EntryKind::kMissing) return kFileNotFound;
-  if (from.kind != EntryKind::kFile) return kAccessDenied;
+  int sourceFd = -1;
+  if (Status opened = OpenSource(from, sourceFd); opened != kOk) return opened;
   status = ResolveEntry(target, targetPath, to);
-  if (status != kOk) return status;
   // A file moves within its drive only, as DOS renames do (17 there).
-  if (sourcePath.drive != targetPath.drive || to.hostPath.empty()) return kAccessDenied;
-  struct stat old{};
-  if (to.kind != EntryKind::kMissing) {
-    if (to.kind != EntryKind::kFile || ::stat(to.hostPath.c_str(), &old) != 0 || ReadOnlyMode(old.st_mode))
-      return kAccessDenied;
-    // The file keeps the host's permissions it had (an executable batch
-    // file stays executable).
-    if (::chmod(from.hostPath.c_str(), old.st_mode & 07777) != 0)
-      return StatusFromErrno(errno, IoDirection::kWrite);
-  }
-  if (Status synced = SyncFile(from.hostPath); synced != kOk) return synced;
-  if (::rename(from.hostPath.c_str(), to.hostPath.c_str()) != 0) {
-    // Another file system inside the drive's directory cannot take the
-    // file in one step; the target stays as it was.
-    if (errno == EXDEV) return kAccessDenied;
-    return StatusFromErrno(errno, IoDirection::kWrite);
-  }
-  SyncDirectoryOf(to.hostPath);
-  return kOk;
+  if (status == kOk && sourcePath.drive != targetPath.drive) status = kAccessDenied;
+  if (status == kOk) status = MoveInPlace(from, sourceFd, to, linked);
+  ::close(sourceFd);
+  return status;
 }
 
 }  // namespace platform

@@ -22,6 +22,8 @@ std::string MapDrives() {
     char real[PATH_MAX];
     if (::stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || ::realpath(dir.c_str(), real) == nullptr)
       return "--drive " + DriveLabel(i) + "=" + dir + ": no such directory";
+    Dos().drives[i].root = OpenHostRoot(real);
+    if (!Dos().drives[i].root.IsOpen()) return "--drive " + DriveLabel(i) + "=" + dir + ": cannot open the directory";
     Dos().drives[i].hostRoot = real;
   }
   return {};
@@ -42,7 +44,7 @@ std::string ApplyStartDirectory(const std::string& cwd) {
   if (status == kInvalidDrive) return "--cwd " + cwd + ": drive " + cwd.substr(0, 2) + " is not mapped";
   std::string leafForm = DosNameForm(path.leaf);
   if (!path.leaf.empty()) path.dirs.push_back(leafForm);
-  std::string hostDirectory;
+  HostDir hostDirectory;
   if (status != kOk || (!path.leaf.empty() && leafForm.empty()) ||
       ResolveDirectory(path, hostDirectory) != kOk)
     return "--cwd " + cwd + ": no such directory";

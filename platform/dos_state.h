@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_path.h"
+
 namespace platform {
 
 struct DriveState {
   std::string hostRoot;              // the real path of the drive's directory; empty = no drive
+  HostDir root;                      // that directory, opened once: every path starts here
   std::vector<std::string> current;  // current directory, 8.3 names from the root
   bool Mapped() const { return !hostRoot.empty(); }
 };

@@ -406,7 +406,6 @@ std::string StartHostForTest(const std::vector<std::string>& options) {
 }
 
 const std::vector<uint8_t>* HostImageBytes() { return gHasImage ? &gImageBytes : nullptr; }
-uint64_t SleptMs() { return Console().sleptMs; }
 
 int ParamCount() { return static_cast<int>(gHost.dosParams.size()); }
 

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,8 +37,6 @@ uint8_t* VideoMemory(uint16_t segment);
 // ---------------------------------------------------------------------------
 // A position outside 1..80 x 1..25 is ignored: the cursor stays where it was.
 void GotoXY(int column, int row);
-int WhereX();
-int WhereY();
 void SetTextAttr(uint8_t attribute);
 uint8_t TextAttr();
 // Writes at the cursor in the current attribute and advances the cursor,
@@ -61,7 +60,8 @@ inline constexpr uint8_t kKeyEnter = 13;
 inline constexpr uint8_t kKeyEsc = 27;
 inline constexpr uint8_t kScanHome = 71, kScanUp = 72, kScanPgUp = 73, kScanLeft = 75, kScanRight = 77,
                          kScanEnd = 79, kScanDown = 80, kScanPgDn = 81, kScanIns = 82, kScanDel = 83;
-// Waits that many milliseconds (headless: only counted, see SleptMs).
+// Waits that many milliseconds (headless: only counted, in the console
+// state's sleptMs).
 void Delay(uint16_t ms);
 // PC speaker: a frequency of 18 Hz or less gives no tone. On a terminal a
 // tone is the terminal bell.
@@ -134,7 +134,10 @@ struct DosFile {
 // Opens an existing file (or one of the devices LPT1..COM2) read-only.
 Status DosOpenRead(std::string_view path, DosFile& file);
 // Creates a file for writing; an existing one is emptied. New names are
-// created in upper case. A device name opens that device for writing.
+// created in upper case. A device name opens that device for writing. A
+// create never writes into a file another name shares: a name that is a
+// symbolic link, or one of several hard links of a file, is replaced by a
+// new file, and the other names keep their content.
 Status DosCreate(std::string_view path, DosFile& file);
 Status DosRead(DosFile& file, void* buffer, uint16_t count, uint16_t& bytesRead);
 Status DosWrite(DosFile& file, const void* buffer, uint16_t count, uint16_t& bytesWritten);
@@ -158,8 +161,14 @@ bool DosFileExists(std::string_view path);
 // even if the program is killed or the disk fills while `source` is
 // written. `source` is gone afterwards; `target`, if it exists, must be a
 // file that is not read-only (5) and keeps its host permissions. Close
-// `source` before the call. 2 for a missing source; 5 across drives.
-Status DosReplaceFile(std::string_view source, std::string_view target);
+// `source` before the call. 2 for a missing source; 5 across drives, and
+// for a source that is a link. A target that is a link inside the drive:
+// kFollow puts the file in place of the file the link leads to (the link
+// stays a link; one that leads out of the drive or nowhere is 5), kReplace
+// puts it in place of the link itself, whatever the link led to.
+enum class LinkedTarget { kFollow, kReplace };
+Status DosReplaceFile(std::string_view source, std::string_view target,
+                      LinkedTarget linked = LinkedTarget::kFollow);
 // The packed DOS stamp: date in the high word, time in the low word.
 Status DosGetFileTime(DosFile& file, uint32_t& stamp);
 Status DosSetFileTime(DosFile& file, uint32_t stamp);
@@ -187,7 +196,7 @@ struct SearchRec {
   std::string name;  // 8.3 form, upper case
   // Search state owned by the DOS layer.
   std::vector<std::string> pending;
-  std::string hostDirectory;
+  std::shared_ptr<const void> directory;  // held open while the search lasts
   int searchDrive = 0;
   uint8_t searchAttribute = 0;
 };
@@ -297,8 +306,6 @@ std::string StartHostForTest(const std::vector<std::string>& options);
 // The bytes of the --image file, read and checked (18,140 bytes) by
 // StartHost; nullptr when the option was not given.
 const std::vector<uint8_t>* HostImageBytes();
-// Milliseconds of delays asked for in headless mode.
-uint64_t SleptMs();
 
 // Code page 437 byte -> Unicode code point (00h and 20h as a blank, FFh as
 // U+00A0), and back (-1 when the code page has no such character; U+0020

@@ -13,8 +13,9 @@ namespace {
 constexpr std::string_view kUsage = "usage: mkinst embed IMAGE -o OUT [--engine INSTALL]\n";
 
 // The release engine the build puts beside mkinst (release/INSTALL):
-// optimised and stripped, the one for an installation disk. Without it (a
-// mkinst copied elsewhere alone) the INSTALL beside mkinst.
+// optimised and stripped, the one for an installation disk. An installed
+// mkinst takes the installed engine, which is that release engine. Without
+// either (a mkinst copied elsewhere alone) the INSTALL beside mkinst.
 std::string DefaultEmbedEngine() {
   std::string directory = OwnDirectory();
   if (!directory.empty()) {
@@ -22,6 +23,7 @@ std::string DefaultEmbedEngine() {
     std::error_code code;
     if (std::filesystem::is_regular_file(release, code)) return release;
   }
+  if (std::string installed = InstalledEngine(); !installed.empty()) return installed;
   return DefaultEngine();
 }
 
@@ -96,8 +98,8 @@ int RunEmbed(const std::vector<std::string>& args) {
 
 const RegisterSubcommand kEmbed({"embed", "embed IMAGE -o OUT [--engine INSTALL]",
                                  "write a copy of the engine that runs IMAGE (default engine: the release build, "
-                                 "release/INSTALL beside mkinst, else the INSTALL beside it); the directory of OUT "
-                                 "is made when missing",
+                                 "release/INSTALL beside mkinst, else the installed engine, else the INSTALL beside "
+                                 "it); the directory of OUT is made when missing",
                                  RunEmbed});
 
 }  // namespace

@@ -101,7 +101,7 @@ int RunRun(const std::vector<std::string>& args) {
 
 const RegisterSubcommand kRun({"run", "run [--engine INSTALL] [--quiet] [-Werror] SCRIPT [INSTALL host options ...]",
                                "compile SCRIPT (as compile does, summary and warnings included) and run it at once "
-                               "with the engine (default: the INSTALL beside mkinst); ends with the engine's exit status, or 1 when the script has errors "
+                               "with the engine (default: the INSTALL beside mkinst, else the installed engine); ends with the engine's exit status, or 1 when the script has errors "
                                "or the engine cannot be started",
                                RunRun});
 

@@ -113,9 +113,22 @@ std::string OwnDirectory() {
   return self.parent_path().string();
 }
 
+std::string InstalledEngine() {
+  std::string directory = OwnDirectory();
+  if (directory.empty()) return {};
+  std::string engine = directory + "/" MKINST_INSTALLED_ENGINE_DIR "/INSTALL";
+  std::error_code code;
+  return std::filesystem::is_regular_file(engine, code) ? engine : std::string();
+}
+
 std::string DefaultEngine() {
   std::string directory = OwnDirectory();
-  return directory.empty() ? std::string("INSTALL") : directory + "/INSTALL";
+  if (directory.empty()) return "INSTALL";
+  std::string beside = directory + "/INSTALL";
+  std::error_code code;
+  if (std::filesystem::is_regular_file(beside, code)) return beside;
+  std::string installed = InstalledEngine();
+  return installed.empty() ? beside : installed;
 }
 
 }  // namespace mkinst

@@ -47,7 +47,13 @@ class ReplacementFile {
 
 // The directory that holds the running mkinst ("" when unknown).
 std::string OwnDirectory();
-// The engine mkinst uses when none is named: the INSTALL beside mkinst.
+// The engine of an installed mkinst: INSTALL in the package's own directory,
+// found from mkinst's directory by the relative path the build compiles in
+// (bin/../lib/PACKAGE/INSTALL); "" when there is none.
+std::string InstalledEngine();
+// The engine mkinst uses when none is named: the INSTALL beside mkinst (the
+// build tree), else the installed one; when neither is there, the path beside
+// mkinst, so that the message names where it was looked for.
 std::string DefaultEngine();
 
 }  // namespace mkinst

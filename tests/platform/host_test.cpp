@@ -1,0 +1,181 @@
+// The host options and what the host refuses before anything runs (wrong
+// options, empty option values, a --dump path that cannot take the dump),
+// and the status of a run whose dump could not be written at its end.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/opcodes.h"
+#include "platform/host.h"
+#include "platform/platform.h"
+#include "tests/support/image_builder.h"
+#include "tests/support/run_install.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::RunProgram;
+using testing_support::RunResult;
+
+class HostStart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = testing_support::MakeScratchDir("host-start");
+    testing_support::ImageBuilder b;
+    b.Add(engine::op::End);
+    image_ = dir_ + "/end.img";
+    ASSERT_TRUE(b.Save(image_));
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+  // build/INSTALL, headless, with the image that ends at once and `args`.
+  RunResult Run(std::vector<std::string> args) const {
+    args.insert(args.begin(), {"--headless", "--image", image_, "--keys", "<Enter>"});
+    return RunProgram(INSTALL_BINARY, args);
+  }
+  std::string dir_;
+  std::string image_;
+};
+
+TEST_F(HostStart, EmptyOptionValuesAreRefusedWithStatusTwo) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--image", ""},           {"--image="},     {"--image", "IMAGE", "--image", ""},
+      {"--device", "=x"},        {"--device", ""}, {"--dump", ""},
+      {"--dump="},               {"--cwd", ""},    {"--drive", ""},
+      {"--label", ""},           {"--free", ""},   {"--dos-version", ""},
+      {"--video-mode", ""},      {"--keys-file", ""}, {"--max-steps", ""},
+      {"--fault", ""},
+  };
+  for (std::vector<std::string> args : cases) {
+    for (std::string& arg : args)
+      if (arg == "IMAGE") arg = image_;
+    std::string shown;
+    for (const std::string& arg : args) shown += "'" + arg + "' ";
+    RunResult run = Run(args);
+    EXPECT_EQ(run.exitStatus, 2) << shown << run.stderrText;
+    EXPECT_NE(run.stderrText.find("INSTALL: --"), std::string::npos) << shown << run.stderrText;
+    std::vector<std::string> options = {"--drive", "C=" + dir_};
+    options.insert(options.end(), args.begin(), args.end());
+    EXPECT_NE(platform::StartHostForTest(options), "") << shown;
+  }
+  // No keys to feed is a value of its own.
+  EXPECT_EQ(Run({"--keys", ""}).exitStatus, 0);
+}
+
+TEST_F(HostStart, ADumpThatCannotBeWrittenIsRefusedBeforeAnythingRuns) {
+  fs::create_directories(dir_ + "/a-directory");
+  ASSERT_EQ(::mkfifo((dir_ + "/fifo").c_str(), 0600), 0);
+  fs::create_symlink(dir_ + "/fifo", dir_ + "/link-to-fifo");
+  const struct {
+    const char* what;
+    std::string path;
+  } cases[] = {
+      {"a directory", dir_ + "/a-directory"},
+      {"a FIFO with no reader", dir_ + "/fifo"},
+      {"a link to a FIFO", dir_ + "/link-to-fifo"},
+      {"a device", "/dev/null"},
+      {"in a directory that is not there", dir_ + "/missing/dump.txt"},
+  };
+  for (const auto& c : cases) {
+    RunResult run = Run({"--dump", c.path});
+    EXPECT_EQ(run.exitStatus, 2) << c.what << ": " << run.stderrText;
+    EXPECT_NE(run.stderrText.find("--dump " + c.path + ":"), std::string::npos) << c.what << ": " << run.stderrText;
+  }
+  EXPECT_FALSE(fs::exists(dir_ + "/missing"));
+}
+
+TEST_F(HostStart, ADumpPathIsCreatedAtTheStartAndFilledAtTheEnd) {
+  const std::string path = dir_ + "/dump.txt";
+  RunResult run = Run({"--dump", path});
+  EXPECT_EQ(run.exitStatus, 0) << run.stderrText;
+  testing_support::Dump dump;
+  std::ifstream in(path);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_TRUE(testing_support::ParseDump(text, dump)) << text;
+  EXPECT_EQ(dump.exitStatus, 0);
+  // An existing longer file is replaced, not overwritten in part.
+  std::ofstream(path, std::ios::trunc) << std::string(20000, 'x');
+  EXPECT_EQ(Run({"--dump", path}).exitStatus, 0);
+  EXPECT_LT(fs::file_size(path), 20000u);
+}
+
+TEST_F(HostStart, AFinalDumpWriteThatFailsEndsWithStatusSeven) {
+  // A file-size limit of one block: the start-up check passes, the dump's
+  // some 6,000 bytes do not fit. INSTALL ignores SIGXFSZ, so the write fails.
+  const std::string path = dir_ + "/dump.txt";
+  std::vector<std::string> args = {"-c", "ulimit -f 1 && exec \"$0\" \"$@\"", INSTALL_BINARY,
+                                   "--headless", "--image",   image_, "--keys", "<Enter>", "--dump", path};
+  RunResult run = RunProgram("/bin/sh", args);
+  EXPECT_EQ(run.exitStatus, 7) << run.stderrText;
+  EXPECT_NE(run.stderrText.find("cannot write the screen dump to " + path + " (the run ended with status 0)"),
+            std::string::npos)
+      << run.stderrText;
+}
+
+TEST(HostHelp, DocumentsTheDumpStatus) {
+  RunResult help = RunProgram(INSTALL_BINARY, {"--help"});
+  EXPECT_NE(help.stdoutText.find("7 the run ended but its\n--dump could not be written"), std::string::npos)
+      << help.stdoutText;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HostOptions, WrongOptionsGiveStatusTwoAndOneLineWithoutRunning) {
+  std::string missing = testing_support::MakeScratchDir("opts") + "/not-there";
+  const std::vector<std::vector<std::string>> cases = {
+      {"--bogus"},
+      {"--keys"},
+      {"--keys", "<Nope>"},
+      {"--drive", "1=/tmp"},
+      {"--drive", "C=" + missing},
+      {"--dos-version", "six"},
+      {"--video-mode", "300"},
+      {"--device", "LPT9=/tmp/x"},
+      {"--max-steps", "-1"},
+      {"--headless=yes"},
+      {"--image", missing},
+      {"--label", "C=TWELVECHARS!"},
+      {"--image", "/tmp"},
+      {"--keys-file", "/tmp"},
+      {"--image", "/dev/zero"},
+      {"--keys-file", "/dev/zero"},
+  };
+  for (const auto& args : cases) {
+    testing_support::RunResult r = testing_support::RunProgram(INSTALL_BINARY, args);
+    EXPECT_EQ(r.exitStatus, 2) << args[0];
+    EXPECT_EQ(std::count(r.stderrText.begin(), r.stderrText.end(), '\n'), 1) << r.stderrText;
+    EXPECT_EQ(r.stdoutText, "");
+  }
+  testing_support::RunResult r = testing_support::RunProgram(INSTALL_BINARY, {"--drive", "C=" + missing});
+  EXPECT_NE(r.stderrText.find(missing), std::string::npos) << "the message names the directory";
+}
+
+TEST(HostOptions, HelpAndVersionPrintAndEndWithZero) {
+  for (const char* option : {"--help", "--version"}) {
+    testing_support::RunResult r = testing_support::RunProgram(INSTALL_BINARY, {option});
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_NE(r.stdoutText.find("INSTALL"), std::string::npos);
+  }
+}
+
+TEST(HostOptions, DosParametersStartAtTheFirstNonOptionOrAfterDoubleDash) {
+  platform::HostOptions options;
+  std::string action;
+  EXPECT_EQ(platform::ParseHostOptions({"--headless", "bw", "--keys", "x"}, options, action), "");
+  EXPECT_EQ(options.dosParams, (std::vector<std::string>{"bw", "--keys", "x"}));
+  platform::HostOptions other;
+  EXPECT_EQ(platform::ParseHostOptions({"--dos-version=3.30", "--", "--help"}, other, action), "");
+  EXPECT_EQ(action, "");
+  EXPECT_EQ(other.dosMajor, 3);
+  EXPECT_EQ(other.dosMinor, 30);
+  EXPECT_EQ(other.dosParams, (std::vector<std::string>{"--help"}));
+}
+
+}  // namespace
