@@ -1,5 +1,6 @@
 #include "actions/activity_log.h"
 
+#include "actions/run_ledger.h"
 #include "platform/platform.h"
 
 namespace actions {
@@ -18,6 +19,7 @@ void CreateActivityLog(std::string_view name) {
   if (gLogOpen) platform::TextClose(gLog);
   gLog = std::move(fresh);
   gLogOpen = true;
+  NoteLogCreated(name);
 }
 
 void LogLine(std::string_view caption, std::initializer_list<std::string_view> subject) {

@@ -3,6 +3,7 @@
 #include "actions/activity_log.h"
 #include "actions/log_captions.h"
 #include "actions/dos_names.h"
+#include "actions/run_ledger.h"
 #include "codec/archive_check.h"
 #include "codec/archive_member.h"
 #include "codec/codec_stream_io.h"
@@ -86,6 +87,7 @@ MemberEnd ExtractMember(const base::Text80& target, const base::Text12& fileName
     if (opened == Outcome::Quit) return MemberEnd::Quit;
     declined = opened == Outcome::Declined;
     const bool writing = opened == Outcome::Done;
+    if (writing) NoteWriting(target.view());
     if (writing && !logged) LogLine(kCaptionExtractedFile, {target.view()});
     logged = logged || writing;
 
@@ -99,9 +101,15 @@ MemberEnd ExtractMember(const base::Text80& target, const base::Text12& fileName
     // the decoder refuses.
     const bool sound = decoded == codec::kLzwStreamComplete &&
                        (context.expected == nullptr || codec::OutputMatches(*context.expected));
-    if (sound && written == platform::kOk) return MemberEnd::Written;
+    if (sound && written == platform::kOk) {
+      if (writing) NoteWritten(target.view(), MadeKind::Extracted);
+      return MemberEnd::Written;
+    }
 
-    if (writing) platform::DosDelete(target.view());
+    if (writing) {
+      platform::DosDelete(target.view());
+      NoteRemoved(target.view());
+    }
     if (readFailed != platform::kOk) {
       // The disk failed, not the stream: on retry the member is read again.
       if (console::MessageDialog(readFailed, context.archiveFile.view()) != console::AnswerRetry) return MemberEnd::Quit;

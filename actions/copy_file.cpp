@@ -4,6 +4,7 @@
 #include <string>
 
 #include "actions/dos_names.h"
+#include "actions/run_ledger.h"
 #include "console/messages.h"
 #include "platform/platform.h"
 
@@ -49,6 +50,8 @@ platform::Status CopyOpenFiles(platform::DosFile& in, platform::DosFile& out, co
     uint32_t stamp = 0;
     status = platform::DosGetFileTime(in, stamp);
     if (status == platform::kOk) status = platform::DosSetFileTime(out, stamp);
+    // A program copied onto the drive must still start there.
+    if (status == platform::kOk) platform::DosCopyHostPermissions(in, out);
   }
   platform::DosClose(in);
   // The host may hold the last blocks until the close: a full disk can
@@ -84,9 +87,14 @@ Outcome CopyFile(std::string_view sourcePath, std::string_view destinationPath, 
     platform::DosFile out;
     platform::Status status = platform::DosCreate(destination, out);
     if (status == platform::kOk) {
+      NoteWriting(destination);
       status = CopyOpenFiles(in, out, source, destination);
-      if (status == platform::kOk) return Outcome::Done;
+      if (status == platform::kOk) {
+        NoteWritten(destination, MadeKind::Copied);
+        return Outcome::Done;
+      }
       platform::DosDelete(destination);
+      NoteRemoved(destination);
     } else {
       platform::DosClose(in);
     }

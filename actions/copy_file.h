@@ -1,5 +1,5 @@
 // CopyFile: one file copied in 2,048-byte blocks, with the source's date and
-// time; and SelectFloppyLetter, which lets one floppy drive answer to A: or
+// time and its host permissions (a program copied still runs); and SelectFloppyLetter, which lets one floppy drive answer to A: or
 // B: without DOS asking for a diskette.
 //
 // A copy either ends whole or not at all: when the destination cannot be
@@ -30,7 +30,7 @@ Outcome CopyFile(std::string_view sourcePath, std::string_view destinationPath, 
 
 // One attempt once both files are open: the rest of `in` copied into `out`
 // in blocks (the floppy letter a path names made the active one before
-// each), the source's date and time carried over, both files closed. 0, or
+// each), the source's date, time and host permissions carried over, both files closed. 0, or
 // the code of the first failure; a short write is 101, and a failed stamp
 // or close counts, since either can show a full disk.
 platform::Status CopyOpenFiles(platform::DosFile& in, platform::DosFile& out, const std::string& source,

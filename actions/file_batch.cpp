@@ -7,6 +7,7 @@
 #include "actions/copy_file.h"
 #include "actions/dos_names.h"
 #include "actions/log_captions.h"
+#include "actions/run_ledger.h"
 #include "console/messages.h"
 #include "platform/platform.h"
 
@@ -45,6 +46,7 @@ Outcome CopyOne(const std::string& directoryPart, std::string_view fileName, std
 
 void MakeDestinationDirectory(std::string_view directory) {
   const bool made = platform::DosMakeDirectory(directory) == platform::kOk;
+  if (made) NoteDirectoryMade(directory);
   LogLine(made ? kCaptionCreatedDirectory : kCaptionDirectoryExists, {directory});
 }
 

@@ -1,5 +1,6 @@
 #include "actions/script_file.h"
 
+#include "actions/run_ledger.h"
 #include "console/messages.h"
 
 namespace actions {
@@ -11,7 +12,10 @@ namespace {
 Outcome Create(std::string_view name, platform::TextFile& file) {
   for (;;) {
     const platform::Status status = platform::TextCreate(name, file);
-    if (status == platform::kOk) return Outcome::Done;
+    if (status == platform::kOk) {
+      NoteWriting(name);
+      return Outcome::Done;
+    }
     if (console::MessageDialog(status, "") != console::AnswerRetry) return Outcome::Quit;
   }
 }
@@ -39,9 +43,17 @@ Outcome OpenScriptFile(std::string_view name, platform::TextFile& file) {
 Outcome WriteScriptFile(std::string_view name, platform::TextFile& file, std::span<const base::Text80> lines) {
   for (;;) {
     const platform::Status status = WriteLines(file, lines);
-    if (status == platform::kOk) return Outcome::Done;
-    if (console::MessageDialog(status, "") != console::AnswerRetry) return Outcome::Quit;
-    if (Create(name, file) == Outcome::Quit) return Outcome::Quit;
+    if (status == platform::kOk) {
+      NoteWritten(name, MadeKind::ScriptWritten);
+      return Outcome::Done;
+    }
+    // Given up, the partial file would look written: it goes, as a failed
+    // copy does.
+    if (console::MessageDialog(status, "") != console::AnswerRetry || Create(name, file) == Outcome::Quit) {
+      // One that will not go stays listed as being written: the end tries again.
+      if (platform::DosDelete(name) == platform::kOk) NoteRemoved(name);
+      return Outcome::Quit;
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 // in place, so that the log never records a change the file does not have.
 #include "actions/activity_log.h"
 #include "actions/log_captions.h"
+#include "actions/run_ledger.h"
 #include "actions/startup_edit.h"
 #include "actions/startup_edit_backup.h"
 #include "base/ascii.h"
@@ -69,6 +70,7 @@ bool OpenFileToEdit(const EditPaths& paths, platform::TextFile& in) {
 void DiscardTemporary(const EditPaths& paths, platform::TextFile& out) {
   if (out.file.IsOpen()) platform::TextClose(out);
   platform::DosDelete(paths.temporary);
+  NoteScratchGone(paths.temporary);
 }
 
 }  // namespace
@@ -94,6 +96,7 @@ Outcome EditStartupFile(std::span<const EditItem> items) {
       console::MessageDialog(platform::kAccessDenied, paths.temporary);
       return Outcome::Quit;
     }
+    NoteWriting(paths.temporary, true);
     platform::TextFile in;
     if (!OpenFileToEdit(paths, in)) {
       DiscardTemporary(paths, out);
@@ -104,6 +107,7 @@ Outcome EditStartupFile(std::span<const EditItem> items) {
     platform::TextClose(in);
     if (!failure) failure = {platform::DosReplaceFile(paths.temporary, paths.file), paths.file};
     if (!failure) {
+      NoteWritten(paths.file, MadeKind::StartupEdited, paths.temporary);
       for (const HeldLogLine& held : log) LogLine(held.caption, {held.subject});
       return Outcome::Done;
     }

@@ -84,7 +84,10 @@ struct EditedLine {
   bool pathAdded = false;
 };
 // Lines are at most 255 characters: a prefix pushes the line's end beyond
-// them out; a PATH addition that does not fit whole is not made.
+// them out; a PATH addition that does not fit whole is not made, nor one
+// whose directory is already an entry of the statement (entries split at
+// ";", compared in either case, a trailing backslash ignored), so that a
+// reinstall into the same place does not grow PATH.
 inline constexpr size_t kWorkLineCapacity = 255;
 EditedLine EditOneLine(std::string_view line, const EditSettings& settings);
 

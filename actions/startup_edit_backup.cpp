@@ -3,6 +3,7 @@
 
 #include "actions/copy_file.h"
 #include "actions/dos_names.h"
+#include "actions/run_ledger.h"
 #include "base/status_codes.h"
 #include "console/messages.h"
 #include "platform/platform.h"
@@ -19,6 +20,7 @@ EditFailure CopyInto(platform::DosFile& in, const std::string& source, const std
     platform::DosClose(in);
     return {status, copy};
   }
+  NoteWriting(copy, true);
   return {CopyOpenFiles(in, out, source, copy), copy};
 }
 
@@ -45,8 +47,12 @@ Outcome MakeBackup(const EditPaths& paths) {
     // The backup is the program's own file: a link planted under its name
     // is replaced, never followed onto a file of the user's.
     if (!failure) failure = {platform::DosReplaceFile(copy, backup, platform::LinkedTarget::kReplace), backup};
-    if (!failure) return Outcome::Done;
+    if (!failure) {
+      NoteWritten(backup, MadeKind::Backup, copy);
+      return Outcome::Done;
+    }
     platform::DosDelete(copy);
+    NoteScratchGone(copy);
     if (console::MessageDialog(failure.status, failure.subject) != console::AnswerRetry) return Outcome::Quit;
   }
 }

@@ -35,6 +35,38 @@ std::string_view SkipBlanksAndTabs(std::string_view text) {
 constexpr std::string_view kPathWord = "PATH";
 constexpr std::string_view kSetWord = "SET";
 
+// The value of a PATH statement (IsPathStatement holds): what follows
+// "PATH" and its separator, or "SET PATH=".
+std::string_view PathValue(std::string_view line) {
+  std::string_view word = SkipBlanksAndTabs(line);
+  if (StartsWithWord(word, kPathWord)) return word.substr(kPathWord.size() + 1);
+  std::string_view name = SkipBlanksAndTabs(word.substr(kSetWord.size()));
+  return name.substr(kPathWord.size() + 1);
+}
+
+// A directory as PATH entries are compared: blanks and tabs around it and
+// one trailing backslash do not count ("C:\TOOLS\" is "c:\tools").
+std::string_view DirectoryKey(std::string_view entry) {
+  entry = SkipBlanksAndTabs(entry);
+  while (!entry.empty() && IsBlankOrTab(entry.back())) entry.remove_suffix(1);
+  if (!entry.empty() && entry.back() == '\\') entry.remove_suffix(1);
+  return entry;
+}
+
+// Whether `directory` is already one of the `;`-separated entries of the
+// statement's value: a reinstall into the same place leaves PATH as it is.
+bool PathNamesDirectory(std::string_view line, std::string_view directory) {
+  const std::string_view wanted = DirectoryKey(directory);
+  std::string_view rest = PathValue(line);
+  for (;;) {
+    const size_t cut = rest.find(';');
+    const std::string_view entry = DirectoryKey(rest.substr(0, cut));
+    if (!entry.empty() && base::SameLetters(entry, wanted)) return true;
+    if (cut == std::string_view::npos) return false;
+    rest.remove_prefix(cut + 1);
+  }
+}
+
 }  // namespace
 
 EditSettings CollectEditSettings(std::span<const EditItem> items) {
@@ -96,7 +128,8 @@ EditedLine EditOneLine(std::string_view line, const EditSettings& settings) {
   }
   // The key as the line was read: a line just disabled keeps its addition.
   bool keyNamesPath = key.starts_with("SETPATH") || key.starts_with(kPathWord);
-  if (!settings.pathAddition.empty() && keyNamesPath && IsPathStatement(line)) {
+  if (!settings.pathAddition.empty() && keyNamesPath && IsPathStatement(line) &&
+      !PathNamesDirectory(line, settings.pathAddition)) {
     std::string addition = (!work.empty() && work.back() == ';') ? "" : ";";
     addition += settings.pathAddition + ";";
     // A directory cut short would be a wrong directory on PATH.

@@ -10,6 +10,13 @@
 namespace console {
 
 namespace {
+AnsweredDialog gLastDialog;
+bool gHasLastDialog = false;
+// As much of a subject as the dialog's title shows.
+constexpr size_t kDialogSubjectChars = 70;
+}  // namespace
+
+namespace {
 
 constexpr size_t kEntryChars = 70;
 // Reported with a range fault of the table or the dialog.
@@ -279,7 +286,13 @@ int16_t MessageDialog(int code, std::string_view subject, int32_t requiredBytes)
   int16_t answer = AwaitAnswer(code, entry);
   CloseWindow(dialog);
   if (platform::TraceEnabled()) platform::TraceAppend(TraceAnswer(code, answer));
+  gLastDialog = {code, std::string(subject.substr(0, kDialogSubjectChars)), answer};
+  gHasLastDialog = true;
   return answer;
 }
+
+const AnsweredDialog* LastDialog() { return gHasLastDialog ? &gLastDialog : nullptr; }
+
+void ForgetLastDialog() { gHasLastDialog = false; }
 
 }  // namespace console

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "base/counted_string.h"
@@ -29,5 +30,17 @@ base::Text80 GetMessage(int n);
 // draws nothing, so callers may pass any status unchecked. The
 // not-enough-space dialog (221) shows `requiredBytes` in its upper right.
 int16_t MessageDialog(int code, std::string_view subject, int32_t requiredBytes = 0);
+
+// The dialog answered last, for what the end of a run says about where it
+// stopped: nullptr when none was answered since ForgetLastDialog (the
+// engine forgets at every instruction, so that a quit names the dialog of
+// its own instruction only).
+struct AnsweredDialog {
+  int code = 0;
+  std::string subject;
+  int16_t answer = 0;
+};
+const AnsweredDialog* LastDialog();
+void ForgetLastDialog();
 
 }  // namespace console

@@ -1,5 +1,6 @@
 #include "engine/script.h"
 
+#include "console/messages.h"
 #include "engine/trace.h"
 #include "engine/variables.h"
 #include "platform/platform.h"
@@ -44,6 +45,7 @@ void RangeFault(FaultSite site) {
 
 Instruction Decode() {
   platform::StepTaken();
+  console::ForgetLastDialog();
   int ip = gState.InstructionPointer;
   platform::SetRunErrorLocation(static_cast<uint16_t>(ip));
   if (ip < 0 || ip > image::kLastInstructionOffset) RangeFault(FaultSite::Decode);

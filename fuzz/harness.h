@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "actions/activity_log.h"
 #include "engine/startup.h"
 #include "platform/platform.h"
 
@@ -37,10 +38,17 @@ inline const std::string& Scratch() {
 }
 
 // A fresh headless host with `options` and the engine's modules at their
-// start, after what the previous run left has been closed and its heap
-// given back; the program's end comes back as RunEnded.
+// start, after the files the previous run left open have been closed and
+// its heap given back; the program's end comes back as RunEnded.
 inline void StartRun(const std::vector<std::string>& options) {
   engine::InitialiseModules();
+  // The log first, as the program's own end closes it (the harness has no
+  // exit hook): its handle must not be closed a second time once its number
+  // has been given to another file. Then what a run that ended in the
+  // middle of a copy, an extraction or a written file left open; without
+  // this the process runs out of descriptors.
+  actions::CloseActivityLog();
+  platform::DosCloseAllFiles();
   platform::ReleaseHeap();
   if (!platform::StartHostForTest(options).empty()) std::abort();
   platform::SetProcessEndHandler(&OnEnd);

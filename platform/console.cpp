@@ -17,14 +17,27 @@ constexpr int kRowBytes = kScreenColumns * 2;
 
 // The terminal shows console output as it happens, but not more often than
 // this; key reads, delays and the end of the run always show the screen.
+// A change held back by that limit is owed: the next DOS call, key read or
+// instruction after the interval shows it (see PresentOwed), so that the
+// last change before long work (a member decoded, a file copied) is never
+// left unseen until the work is done.
 constexpr auto kPresentInterval = std::chrono::milliseconds(30);
 std::chrono::steady_clock::time_point gLastPresent;
+bool gPresentOwed = false;
+
+void PresentNow(std::chrono::steady_clock::time_point now) {
+  gLastPresent = now;
+  gPresentOwed = false;
+  CurrentBackend().Present();
+}
 
 void PresentSoon() {
   auto now = std::chrono::steady_clock::now();
-  if (now - gLastPresent < kPresentInterval) return;
-  gLastPresent = now;
-  CurrentBackend().Present();
+  if (now - gLastPresent < kPresentInterval) {
+    gPresentOwed = true;
+    return;
+  }
+  PresentNow(now);
 }
 
 void ScrollUp() {
@@ -77,8 +90,16 @@ void ResetConsole() {
   }
 }
 
+// The clock is read only while a change is owed: the loops of copies and
+// extractions, which pass here once a block, pay one test of a flag.
+void PresentOwed() {
+  if (gPresentOwed) PresentSoon();
+}
+
 uint8_t* VideoMemory(uint16_t segment) {
   if (segment != kColourSegment && segment != kMonoSegment) return nullptr;
+  // What is written through the pointer comes after this call: it is owed.
+  gPresentOwed = true;
   return gConsole.cells.data();
 }
 
@@ -119,8 +140,7 @@ void ClearScreen() {
 
 void Delay(uint16_t ms) {
   PollBreak();
-  CurrentBackend().Present();
-  gLastPresent = std::chrono::steady_clock::now();
+  PresentNow(std::chrono::steady_clock::now());
   CurrentBackend().Delay(ms);
   PollBreak();
 }
@@ -180,19 +200,20 @@ uint8_t ReadKey() {
       key = host.fedKeys.front();
       host.fedKeys.pop_front();
     } else {
-      CurrentBackend().Present();
-      gLastPresent = std::chrono::steady_clock::now();
+      PresentNow(std::chrono::steady_clock::now());
       key = CurrentBackend().ReadKeyByte();
       // Headless: the fed keys are used up. A terminal whose input has ended
       // is gone like a hung-up line.
       if (key == -1) {
         if (Host().headless) FedKeysUsedUp();
-        EndProcess(129);
+        SayAtEnd("INSTALL: the terminal's input ended " + ScreenPlace() + "; ending with status 129");
+        EndRun(EndKind::Interrupted, 129);
       }
     }
     if (key == kFedCtrlC) {
       KeyRead(key);
-      EndProcess(255);
+      SayAtEnd("INSTALL: interrupted by Ctrl-C " + ScreenPlace() + "; ending with status 255");
+      EndRun(EndKind::Interrupted, 255);
     }
     if (key >= 0 && key <= 255) {
       KeyRead(key);

@@ -1,10 +1,12 @@
 #include "platform/dos_device.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 
 #include "platform/dos_errors.h"
+#include "platform/dos_handles.h"
 #include "platform/dos_names.h"
 #include "platform/host.h"
 
@@ -32,13 +34,23 @@ Status OpenDevice(const std::string& device, DosFile& file) {
   file = DosFile{};
   auto target = Host().devices.find(device);
   if (target == Host().devices.end() || target->second.empty()) return kWriteFault;
+  // Opened without waiting: a FIFO with no reader (ENXIO) or a port that
+  // waits for its line is a device that is not ready, the printer error,
+  // never a wait that the signals ending the program cannot break. Writes
+  // wait for the device as DOS does, so the flag is cleared once it is open.
   int fd;
   do {
-    fd = ::open(target->second.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    fd = ::open(target->second.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return kWriteFault;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return kWriteFault;
+  }
   file.fd = fd;
   file.isDevice = true;
+  NoteHandleOpened(fd);
   return kOk;
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/dos_device.h"
 #include "platform/dos_errors.h"
+#include "platform/dos_handles.h"
 #include "platform/dos_host_buffer.h"
 #include "platform/dos_path.h"
 #include "platform/dos_stamp.h"
@@ -104,6 +105,9 @@ Status WriteBytes(DosFile& file, const uint8_t* bytes, uint16_t count, uint16_t&
     return BufferedWrite(file, bytes, count, bytesWritten);
   }
   while (bytesWritten < count) {
+    // A device that takes nothing (a FIFO whose reader stopped reading)
+    // holds the write; a signal that ends the program breaks it.
+    PollBreak();
     ssize_t put = ::write(file.fd, bytes + bytesWritten, count - bytesWritten);
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
@@ -138,6 +142,7 @@ Status DosOpenRead(std::string_view path, DosFile& file) {
     return kAccessDenied;
   }
   file.fd = fd;
+  NoteHandleOpened(fd);
   file.readOnly = true;
   return kOk;
 }
@@ -164,6 +169,7 @@ Status DosCreate(std::string_view path, DosFile& file) {
   }
   if (fd < 0) return errno == EACCES ? kAccessDenied : StatusFromErrno(errno, IoDirection::kWrite);
   file.fd = fd;
+  NoteHandleOpened(fd);
   if (TraceEnabled()) TraceAppend("created " + std::string(path));
   return kOk;
 }
@@ -195,6 +201,7 @@ Status DosClose(DosFile& file) {
   if (!file.IsOpen()) return kFileNotOpen;
   const Status fault = FaultAt(DosCall::Close);
   Status written = ReleaseBuffer(file);
+  NoteHandleClosed(file.fd);
   int result = ::close(file.fd);
   int error = errno;
   file = DosFile{};

@@ -3,14 +3,13 @@
 // a file that cannot be written) is refused before anything runs, and an
 // unattended caller never reads a run's status without finding its dump.
 // The dump itself replaces the file's contents when the run ends.
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "platform/host.h"
+#include "platform/host_output_file.h"
 
 namespace platform {
 namespace {
@@ -29,23 +28,10 @@ std::string Reason(int error) {
 
 std::string OpenDumpFile(const std::string& path) {
   CloseDumpFile();
-  // Never waits: a FIFO without a reader fails at once instead of holding
-  // the program, and what is not a regular file is refused below.
-  struct stat before {};
-  const bool existed = ::stat(path.c_str(), &before) == 0;
-  if (existed && !S_ISREG(before.st_mode)) return "not a regular file";
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return Reason(errno);
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return "not a regular file";
-  }
-  gDumpFd = fd;
-  if (!existed) gCreatedPath = path;
+  const HostOutputFile out = OpenHostOutputFile(path);
+  if (out.fd < 0) return out.error != 0 ? Reason(out.error) : "not a regular file";
+  gDumpFd = out.fd;
+  if (out.created) gCreatedPath = path;
   return {};
 }
 

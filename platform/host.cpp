@@ -5,6 +5,7 @@
 #include "base/ascii.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -13,8 +14,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/dos_device.h"
 #include "platform/dos_host_buffer.h"
@@ -31,6 +32,7 @@ bool gHasImage = false;
 void (*gExitHook)() = nullptr;
 void (*gProcessEndHandler)(int) = nullptr;
 bool gEnding = false;
+EndKind gEndKind = EndKind::Normal;
 uint64_t gStepsTaken = 0;
 uint16_t gRunErrorLocation = 0;  // reported by RangeError
 std::string gFinalMessage;  // printed to standard error once the terminal is back
@@ -134,22 +136,36 @@ bool ParseUnsigned(std::string_view text, uint64_t limit, uint64_t& value) {
 }
 
 // Reads a regular file of at most `limitBytes` (a directory, a FIFO or a
-// device such as /dev/zero is refused, never read without end). Returns an
+// device such as /dev/zero is refused, never read without end nor waited
+// on: the file is opened without waiting and checked once open). Returns an
 // error text, empty on success.
 std::string ReadHostFile(const std::string& path, uintmax_t limitBytes, std::string& contents) {
-  std::error_code code;
-  auto status = std::filesystem::status(path, code);
-  if (code || !std::filesystem::exists(status)) return "cannot read it (no such file)";
-  if (!std::filesystem::is_regular_file(status)) return "cannot read it (not a regular file)";
-  uintmax_t size = std::filesystem::file_size(path, code);
-  if (code) return "cannot read it";
-  if (size > limitBytes) return "too large (" + std::to_string(size) + " bytes)";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "cannot read it";
-  contents.resize(static_cast<size_t>(size));
-  in.read(contents.data(), static_cast<std::streamsize>(size));
-  if (static_cast<uintmax_t>(in.gcount()) != size) return "cannot read it";
-  return {};
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno == ENOENT ? "cannot read it (no such file)" : "cannot read it";
+  struct stat info {};
+  std::string error;
+  if (::fstat(fd, &info) != 0) {
+    error = "cannot read it";
+  } else if (!S_ISREG(info.st_mode)) {
+    error = "cannot read it (not a regular file)";
+  } else if (static_cast<uintmax_t>(info.st_size) > limitBytes) {
+    error = "too large (" + std::to_string(info.st_size) + " bytes)";
+  } else {
+    contents.resize(static_cast<size_t>(info.st_size));
+    size_t got = 0;
+    while (got < contents.size()) {
+      const ssize_t n = ::read(fd, contents.data() + got, contents.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    if (got != contents.size()) error = "cannot read it";
+  }
+  ::close(fd);
+  return error;
 }
 
 constexpr uintmax_t kKeysFileLimitBytes = 1 << 20;
@@ -272,6 +288,7 @@ std::string PrepareHost(const std::vector<std::string>& args, std::string& actio
   gHasImage = false;
   gExitHook = nullptr;
   gEnding = false;
+  gEndKind = EndKind::Normal;
   gStepsTaken = 0;
   gFinalMessage.clear();
   CloseDumpFile();
@@ -419,17 +436,29 @@ void SetProcessEndHandler(void (*handler)(int exitStatus)) { gProcessEndHandler 
 
 int QuitStatus() { return gHost.quitStatus; }
 
-void FedKeysUsedUp() {
-  std::string title = TitleRowText();
-  gFinalMessage += "INSTALL: the fed keys are used up at the screen " +
-                   (title.empty() ? std::string("with a blank title row") : "titled \"" + title + "\"") +
-                   "; ending with status 3\n";
-  EndProcess(3);
+std::string ScreenPlace() {
+  const std::string title = TitleRowText();
+  return "at the screen " + (title.empty() ? std::string("with a blank title row") : "titled \"" + title + "\"");
 }
 
-void EndProcess(int exitStatus) {
+void SayAtEnd(std::string_view line) {
+  gFinalMessage += line;
+  gFinalMessage += '\n';
+}
+
+EndKind RunEndKind() { return gEndKind; }
+
+void FedKeysUsedUp() {
+  SayAtEnd("INSTALL: the fed keys are used up " + ScreenPlace() + "; ending with status 3");
+  EndRun(EndKind::KeysUsedUp, 3);
+}
+
+void EndProcess(int exitStatus) { EndRun(EndKind::Normal, exitStatus); }
+
+void EndRun(EndKind kind, int exitStatus) {
   if (gEnding) FinishProcess(exitStatus);
   gEnding = true;
+  gEndKind = kind;
   if (gExitHook) gExitHook();
   if (gBackend) gBackend->Present();
   if (!gHost.dumpPath.empty() && !WriteDumpFile(FormatDump(exitStatus))) {
@@ -445,33 +474,55 @@ void RunError(int errorNumber, uint32_t location) {
   char text[64];
   std::snprintf(text, sizeof text, "Runtime error %d at %04X:%04X.", errorNumber,
                 static_cast<unsigned>(location >> 16), static_cast<unsigned>(location & 0xFFFF));
+  // Said where the run stood before the report moved the screen.
+  const std::string place = ScreenPlace();
   WriteLine(text);
-  gFinalMessage = std::string("INSTALL: ") + text + "\n";
-  EndProcess(errorNumber);
+  text[std::strlen(text) - 1] = '\0';  // the full stop: the line goes on
+  gFinalMessage.clear();
+  SayAtEnd(std::string("INSTALL: ") + text + ", " + place + "; ending with status " + std::to_string(errorNumber));
+  EndRun(EndKind::RuntimeError, errorNumber);
 }
 
 void SetRunErrorLocation(uint16_t location) { gRunErrorLocation = location; }
 
 void RangeError(uint16_t site) { RunError(201, (static_cast<uint32_t>(gRunErrorLocation) << 16) | site); }
 
+namespace {
+
+[[noreturn]] void EndInterrupted(std::string_view what, int exitStatus) {
+  SayAtEnd("INSTALL: " + std::string(what) + " " + ScreenPlace() + "; ending with status " +
+           std::to_string(exitStatus));
+  EndRun(EndKind::Interrupted, exitStatus);
+}
+
+}  // namespace
+
 void PollBreak() {
+  PresentOwed();
   int signo = gPendingSignal.load();
   if (signo == 0 || gEnding) return;
   gPendingSignal.store(0);
-  EndProcess(signo == SIGINT ? 255 : 128 + signo);
+  if (signo == SIGINT) EndInterrupted("interrupted by Ctrl-C", 255);
+  const char* name = sigabbrev_np(signo);
+  EndInterrupted("ended by signal " + std::to_string(signo) + (name ? std::string(" (SIG") + name + ")" : ""),
+                 128 + signo);
 }
 
 void StepTaken() {
   PollBreak();
   ++gStepsTaken;
-  if (gHost.maxSteps && gStepsTaken > *gHost.maxSteps) EndProcess(4);
+  if (gHost.maxSteps && gStepsTaken > *gHost.maxSteps) {
+    SayAtEnd("INSTALL: the step limit (--max-steps " + std::to_string(*gHost.maxSteps) + ") is reached " +
+             ScreenPlace() + "; ending with status 4");
+    EndRun(EndKind::MaxSteps, 4);
+  }
 }
 
 void BiosRestart(uint16_t resetFlag) {
   bool warm = resetFlag == 0x1234;
   gFinalMessage = std::string("INSTALL: the script asked for a ") + (warm ? "warm" : "cold") +
                   " restart of the machine; the host is not restarted.\n";
-  EndProcess(warm ? 5 : 6);
+  EndRun(EndKind::Restart, warm ? 5 : 6);
 }
 
 }  // namespace platform

@@ -66,8 +66,9 @@ std::string CloseRunRecords(int exitStatus);
 // A key in the --keys notation: `second` is the scan code after a 0 byte,
 // or -1; kFedCtrlC gives <C-c>.
 std::string FormatKey(int first, int second);
-// The screen's top row as UTF-8, without its leading and trailing blanks.
-std::string TitleRowText();
+// Called at every DOS call, key read and instruction: shows a change to the
+// screen that the rate limit held back, once the present interval is over.
+void PresentOwed();
 // Headless and the fed keys used up: standard error names the screen by
 // its title row, and the run ends with status 3.
 [[noreturn]] void FedKeysUsedUp();

@@ -147,6 +147,11 @@ Status DosSeekRead(DosFile& file, uint32_t offset);
 // Writes out what the host still holds for the file, then closes it; the
 // first of its writes that failed (a full disk) is the result.
 Status DosClose(DosFile& file);
+// Closes every file and device the DOS layer still holds open, as the end
+// of a DOS program does; the number closed. Only for a harness that runs
+// the program many times in one process (a run that ended in the middle of
+// a copy leaves its files open), once no DosFile of that run is used again.
+int DosCloseAllFiles();
 // Writes out what the host still holds for the file (DOS "commit file").
 Status DosCommit(DosFile& file);
 Status DosDelete(std::string_view path);
@@ -172,6 +177,13 @@ Status DosReplaceFile(std::string_view source, std::string_view target,
 // The packed DOS stamp: date in the high word, time in the low word.
 Status DosGetFileTime(DosFile& file, uint32_t& stamp);
 Status DosSetFileTime(DosFile& file, uint32_t stamp);
+// Gives the file `to` the host permissions of the file `from`, as a copy
+// carries the date and time: the read, write and execute bits of owner,
+// group and others, within the umask. The owner may always write (a copy
+// is never read-only, as a DOS copy is not); set-user-ID, set-group-ID and
+// sticky bits are never carried. Nothing for a device; a host that keeps
+// no permissions leaves `to` as it is.
+void DosCopyHostPermissions(const DosFile& from, const DosFile& to);
 
 Status DosMakeDirectory(std::string_view path);  // one level
 Status DosChangeDirectory(std::string_view path);  // may start with a drive
@@ -209,6 +221,10 @@ Status DosFindNext(SearchRec& rec);
 // for a drive that does not exist.
 int32_t DosDiskFree(uint8_t drive);
 void DosVersion(uint8_t& major, uint8_t& minor);
+// The full DOS form of a path as the current drive and directories stand
+// now: "C:\\DIR\\FILE.TXT", upper case, "." and ".." applied. A path that
+// names no mapped drive is given back upper-cased as written.
+std::string DosFullPath(std::string_view path);
 // IOCTL 44h 0Eh / 0Fh, drive 1 = A. A plain mapping answers 0.
 uint8_t DosGetLogicalDriveMap(uint8_t drive);
 void DosSetLogicalDriveMap(uint8_t drive);
@@ -256,6 +272,31 @@ void ReleaseHeap();
 // Ends the run with this exit status, by whatever path: the exit hook runs
 // (the engine flushes its log), the dump is written, the terminal restored.
 [[noreturn]] void EndProcess(int exitStatus);
+// How a run ended. Every kind but the first three is an early end: the
+// script did not reach its own end, and what it installed may be partial.
+enum class EndKind : uint8_t {
+  Normal,        // the script's own end
+  Header,        // the image's header shown
+  Restart,       // a restart opcode
+  Quit,          // a quit answer at a dialog, a failed check
+  KeysUsedUp,    // headless, the fed keys used up
+  MaxSteps,      // --max-steps reached
+  Interrupted,   // Ctrl-C, a signal from outside, the terminal gone
+  RuntimeError,  // a run-time stop (201, 202, 203)
+};
+constexpr bool EndsEarly(EndKind kind) { return kind > EndKind::Restart; }
+// EndProcess for an end of a known kind (EndProcess itself is Normal).
+[[noreturn]] void EndRun(EndKind kind, int exitStatus);
+// The kind the run is ending with: what the exit hook asks.
+EndKind RunEndKind();
+// Adds one line for standard error, written once the terminal is given
+// back (so that it stays readable below the last picture).
+void SayAtEnd(std::string_view line);
+// The screen's top row as UTF-8, without its leading and trailing blanks.
+std::string TitleRowText();
+// "at the screen titled "..."" or "at the screen with a blank title row":
+// where a run stood, for the lines said at its end.
+std::string ScreenPlace();
 // The run-time's stop: "Runtime error N at LOCATION." on the screen, then
 // EndProcess(N). The screen is not cleared and the cursor stays as it is.
 [[noreturn]] void RunError(int errorNumber, uint32_t location);

@@ -4,10 +4,14 @@
 // --record (every key the program read, in the --keys notation, so that
 // --keys-file replays the run), and the message that names the screen
 // when the fed keys of a headless run are used up.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
 #include "platform/host.h"
+#include "platform/host_output_file.h"
 #include "platform/key_names.h"
 #include "platform/platform.h"
 
@@ -25,8 +29,14 @@ struct RecordFile {
     path = name;
     failed = false;
     atLineStart = true;
-    file = std::fopen(name.c_str(), "wb");
-    if (file == nullptr) return std::string(option) + " " + name + ": cannot create it";
+    const HostOutputFile out = OpenHostOutputFile(name);
+    if (out.fd >= 0 && ::ftruncate(out.fd, 0) == 0) file = ::fdopen(out.fd, "wb");
+    if (file == nullptr) {
+      if (out.fd >= 0) ::close(out.fd);
+      // A directory is a place where the file cannot be created, as before.
+      if (out.notRegular && out.error != EISDIR) return std::string(option) + " " + name + ": not a regular file";
+      return std::string(option) + " " + name + ": cannot create it";
+    }
     return {};
   }
   void Write(std::string_view text) {

@@ -84,6 +84,45 @@ TEST_F(FileBatchTest, OneFileIsCopiedWithItsDateAndTimeAndLoggedAsJoined) {
   EXPECT_EQ(Log(), "Created directory: C:\\APP\\\r\nCopied file: C:\\APP\\\\SETUP.EXE\r\n");
 }
 
+// A copy carries the host permissions with the date and time, so that a
+// program copied onto the drive still runs there; it is never read-only
+// and never set-user-ID, and the umask still holds.
+TEST_F(FileBatchTest, CopiesCarryTheHostPermissionsAndCopiedProgramsRun) {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  struct Case {
+    const char* what;
+    const char* name;
+    mode_t mode;
+  } cases[] = {
+      {"a program", "RUN.EXE", 0755},
+      {"a program only its owner runs", "MINE.COM", 0700},
+      {"a plain file", "PLAIN.TXT", 0644},
+      {"a private file", "SECRET.DAT", 0600},
+      {"a read-only file", "LOCKED.TXT", 0444},
+      {"a set-user-ID program", "SUID.EXE", 04755},
+  };
+  for (const auto& c : cases) {
+    Write("a/" + std::string(c.name), "#!/bin/sh\nexit 0\n");
+    ASSERT_EQ(::chmod(HostPath("a/" + std::string(c.name)).c_str(), c.mode), 0) << c.what;
+  }
+  // One file by its name, the rest by a pattern.
+  RunHere(Batch({{op::BatchDir, "C:\\APP"},
+                 {op::BatchCopy, "A:\\RUN.EXE"},
+                 {op::BatchCopy, "A:\\*.COM"},
+                 {op::BatchCopy, "A:\\*.TXT"},
+                 {op::BatchCopy, "A:\\S*.*"}}));
+  for (const auto& c : cases) {
+    struct stat info {};
+    ASSERT_EQ(::stat(HostPath("c/APP/" + std::string(c.name)).c_str(), &info), 0) << c.what;
+    const mode_t expected = (c.mode & 0777 & ~mask) | S_IWUSR;
+    EXPECT_EQ(info.st_mode & 07777, expected) << c.what;
+  }
+  EXPECT_EQ(platform::DosExec("C:\\APP\\RUN.EXE", ""), 0);
+  EXPECT_EQ(platform::DosExec("C:\\APP\\MINE.COM", ""), 0);
+  EXPECT_EQ(platform::DosExec("C:\\APP\\PLAIN.TXT", ""), platform::kAccessDenied);
+}
+
 TEST_F(FileBatchTest, APatternCopiesEveryMatchingFileAndOnlyFiles) {
   Write("a/ONE.TXT", "1");
   Write("a/TWO.TXT", "2");

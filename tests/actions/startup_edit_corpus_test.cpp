@@ -5,7 +5,9 @@
 // result is checked line by line against the file as DOS reads it, so that
 // nothing of the user's file is lost or changed beyond what the rules say.
 #include <algorithm>
+#include <cctype>
 #include <regex>
+#include <sstream>
 
 #include "actions/startup_edit.h"
 #include "tests/support/startup_edit_fixture.h"
@@ -63,8 +65,28 @@ bool SetsPath(const std::string& line) {
   return keyTaken && std::regex_match(line, statement);
 }
 
+// Whether the statement's value already lists `directory`: its entries
+// split at ";", blanks around them and one trailing backslash left out,
+// compared in either case.
+bool ListsDirectory(const std::string& line, const std::string& directory) {
+  static const std::regex head("^[ \\t]*(path[ \\t=;]|set[ \\t]+path=)", std::regex::icase | std::regex::ECMAScript);
+  std::smatch match;
+  if (!std::regex_search(line, match, head)) return false;
+  auto normal = [](std::string entry) {
+    entry.erase(0, entry.find_first_not_of(" \t"));
+    entry.erase(entry.find_last_not_of(" \t") + 1);
+    if (!entry.empty() && entry.back() == '\\') entry.pop_back();
+    for (char& c : entry) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return entry;
+  };
+  std::stringstream entries(match.suffix().str());
+  for (std::string entry; std::getline(entries, entry, ';');)
+    if (!normal(entry).empty() && normal(entry) == normal(directory)) return true;
+  return false;
+}
+
 struct Totals {
-  int files = 0, lines = 0, disabled = 0, pathsAdded = 0, keyOnly = 0;
+  int files = 0, lines = 0, disabled = 0, pathsAdded = 0, keyOnly = 0, alreadyListed = 0;
 };
 
 class StartupEditCorpusTest : public startup_testing::ScratchDisk {};
@@ -123,7 +145,9 @@ TEST_F(StartupEditCorpusTest, EveryFileComesOutAsTheRulesSayWithNothingLost) {
         ++totals.disabled;
       }
       expected += was;
-      if (SetsPath(was)) {
+      if (SetsPath(was) && ListsDirectory(was, kDirectory)) {
+        ++totals.alreadyListed;
+      } else if (SetsPath(was)) {
         expected += (was.back() == ';' ? "" : ";") + kDirectory + ";";
         ++totals.pathsAdded;
       } else if (Key(was).rfind("PATH", 0) == 0 || Key(was).rfind("SETPATH", 0) == 0) {
@@ -143,10 +167,12 @@ TEST_F(StartupEditCorpusTest, EveryFileComesOutAsTheRulesSayWithNothingLost) {
   RecordProperty("lines", totals.lines);
   RecordProperty("disabled", totals.disabled);
   RecordProperty("paths_added", totals.pathsAdded);
+  RecordProperty("paths_already_listing_it", totals.alreadyListed);
   RecordProperty("key_only_lines_left_alone", totals.keyOnly);
   std::cout << "corpus: " << totals.files << " files, " << totals.lines << " lines, " << totals.disabled
             << " disabled, " << totals.pathsAdded << " PATH additions, " << totals.keyOnly
-            << " lines that only begin with PATH left alone\n";
+            << " lines that only begin with PATH left alone, " << totals.alreadyListed
+            << " PATH statements that already list the directory\n";
 }
 
 }  // namespace

@@ -47,9 +47,6 @@ struct FaultCase {
   const char* title;
   const char* code;
   bool retryOffered;
-  // The file is opened after the temporary file is made: while its dialog
-  // waits the temporary file is there (a quit removes it).
-  bool temporaryWhileAsking = false;
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.what << " (" << c.fault << ")"; }
@@ -63,14 +60,15 @@ TEST_P(StartupEditFaultTest, TheFileStaysWholeAndTheDialogShowsTheCode) {
   const std::vector<std::string> fault = {"--fault", c.fault};
   Write("c/AUTOEXEC.BAT", original);
 
-  // While the dialog waits: the file as it was, no temporary file, no backup
-  // made in part.
+  // The fed keys run out at the dialog: the file as it was, no backup made
+  // in part, and no temporary file (one made before the dialog, when the
+  // file cannot be opened, goes with the early end).
   testing_support::RunResult shown = RunChild(EditScript(c.withBackup), "", fault);
   ASSERT_EQ(shown.exitStatus, 3) << shown.stderrText;
   EXPECT_NE(DialogTitle(shown.dump).find(c.title), std::string::npos) << DialogTitle(shown.dump);
   EXPECT_EQ(DialogCode(shown.dump).substr(0, std::string(c.code).size()), c.code);
   EXPECT_EQ(Read("c/AUTOEXEC.BAT"), original);
-  EXPECT_EQ(Exists("c/FMODTEMP.X2X"), c.temporaryWhileAsking);
+  EXPECT_FALSE(Exists("c/FMODTEMP.X2X"));
   EXPECT_FALSE(Exists("c/AUTOEXEC.OLD"));
 
   // ESC: the run ends, and the disk is as it was.
@@ -107,8 +105,7 @@ const FaultCase kFaultCases[] = {
      true},
     {"the close finds the disk full", "close:1:101", false, "This disk is full!", "101", false},
     {"putting the new content in place fails", "replace:1:152", false, "Drive is not ready", "152", true},
-    {"the file cannot be opened for a moment", "open:1:5", false, "Cannot locate file: AUTOEXEC.BAT", "2", true,
-     true},
+    {"the file cannot be opened for a moment", "open:1:5", false, "Cannot locate file: AUTOEXEC.BAT", "2", true},
     {"the temporary file cannot be created", "create:1:150", false, "Access denied", "5", false},
     {"the backup copy fills the disk", "write:1:101", true, "This disk is full!", "101", false},
     {"the backup copy cannot read the file", "read:1:154", true, "Disk Error", "154", true},

@@ -158,6 +158,46 @@ TEST(StartupEditLine, DisablesAndAddsAsTheRulesSay) {
   }
 }
 
+// A directory already on the statement's PATH is not added again, so that
+// a reinstall into the same place leaves PATH as it is.
+TEST(StartupEditLine, ADirectoryAlreadyOnThePathIsNotAddedAgain) {
+  struct Case {
+    const char* what;
+    const char* line;
+    const char* addition;
+    bool added;
+  } cases[] = {
+      {"the last entry", "PATH C:\\DOS;C:\\TOOLS", "C:\\TOOLS", false},
+      {"the last entry, ending in ;", "PATH C:\\DOS;C:\\TOOLS;", "C:\\TOOLS", false},
+      {"the first entry", "PATH=C:\\TOOLS;C:\\DOS", "C:\\TOOLS", false},
+      {"the only entry after PATH;", "PATH;C:\\TOOLS", "C:\\TOOLS", false},
+      {"an entry between others", "SET PATH=C:\\DOS;C:\\TOOLS;C:\\WINDOWS", "C:\\TOOLS", false},
+      {"in another case", "path c:\\dos;c:\\Tools", "C:\\TOOLS", false},
+      {"with a trailing backslash on the line", "PATH C:\\DOS;C:\\TOOLS\\;", "C:\\TOOLS", false},
+      {"with a trailing backslash in the addition", "PATH C:\\DOS;C:\\TOOLS", "C:\\TOOLS\\", false},
+      {"with blanks around the entry", "SET PATH=C:\\DOS; C:\\TOOLS ;C:\\BIN", "C:\\TOOLS", false},
+      {"a disabled statement that has it", "PATH C:\\MOUSE;C:\\TOOLS", "C:\\TOOLS", false},
+      // Entries that only look alike are other directories.
+      {"a longer name", "PATH C:\\DOS;C:\\TOOLS2", "C:\\TOOLS", true},
+      {"a subdirectory", "PATH C:\\TOOLS\\BIN", "C:\\TOOLS", true},
+      {"a parent", "PATH C:\\TOOLS", "C:\\TOOLS\\BIN", true},
+      {"another drive", "PATH D:\\TOOLS", "C:\\TOOLS", true},
+      {"inside a variable", "PATH %PATH%;C:\\DOS", "C:\\TOOLS", true},
+      {"empty entries", "PATH ;;C:\\DOS;;", "C:\\TOOLS", true},
+      {"two backslashes are not one", "PATH C:\\TOOLS\\\\", "C:\\TOOLS", true},
+  };
+  for (const Case& c : cases) {
+    EditSettings s = ExampleSettings();
+    s.pathAddition = c.addition;
+    const actions::EditedLine e = actions::EditOneLine(c.line, s);
+    EXPECT_EQ(e.pathAdded, c.added) << c.what;
+    const std::string line = c.line;
+    const std::string separator = line.back() == ';' ? "" : ";";
+    const std::string prefix = std::string(c.what).starts_with("a disabled") ? "REM " : "";
+    EXPECT_EQ(e.text, prefix + line + (c.added ? separator + c.addition + ";" : "")) << c.what;
+  }
+}
+
 TEST(StartupEditLine, PatternsMatchTheKeyNotTheLine) {
   EditSettings s;
   s.prefix = "REM";

@@ -135,13 +135,18 @@ TEST_F(StartupEditTest, InstructionsInsideTheBlockAreNotRunAndVariablesAreSubsti
   EXPECT_EQ(Vars().UserVar2.str(), "after the block");
 }
 
-TEST_F(StartupEditTest, ALongLineIsCutAndARepeatedEditAddsThePathAgain) {
+TEST_F(StartupEditTest, ALongLineIsCutAndARepeatedEditLeavesThePathAsItIs) {
   std::string longLine = "ECHO " + std::string(295, 'x');
   Write("c/AUTOEXEC.BAT", longLine + "\r\nPATH C:\\DOS\r\n");
   ImageBuilder b = EditScript({{op::EditFile, "C:\\AUTOEXEC.BAT"}, {op::EditPath, "C:\\TOOLS"}});
   RunHere(b);
+  const std::string once = longLine.substr(0, 255) + "\r\nPATH C:\\DOS;C:\\TOOLS;\r\n";
+  EXPECT_EQ(Read("c/AUTOEXEC.BAT"), once);
   RunHere(b);
-  EXPECT_EQ(Read("c/AUTOEXEC.BAT"), longLine.substr(0, 255) + "\r\nPATH C:\\DOS;C:\\TOOLS;C:\\TOOLS;\r\n");
+  EXPECT_EQ(Read("c/AUTOEXEC.BAT"), once);
+  // The same place written another way is the same directory.
+  RunHere(EditScript({{op::EditFile, "C:\\AUTOEXEC.BAT"}, {op::EditPath, "c:\\tools\\"}}));
+  EXPECT_EQ(Read("c/AUTOEXEC.BAT"), once);
 }
 
 TEST_F(StartupEditTest, APathLineWithNoRoomForTheWholeDirectoryStaysAsItWas) {

@@ -1,5 +1,8 @@
 // File handles, directories, drives, free space, version and devices.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <climits>
@@ -385,6 +388,54 @@ TEST_F(DosFilesTest, DevicesAppendToTheirHostFiles) {
   EXPECT_FALSE(file.IsOpen());
   EXPECT_EQ(platform::DosDelete("LPT1"), platform::kAccessDenied);
   EXPECT_EQ(Read("printer.out"), "before|line");
+}
+
+// A device mapped to a FIFO opens at once or not at all: without a reader it
+// is a device that is not ready (160); with one, it opens for writes that
+// wait for the reader, as a printer's do.
+TEST_F(DosFilesTest, ADeviceOnAFifoOpensOnlyWhenSomethingReadsIt) {
+  ASSERT_EQ(::mkfifo(HostPath("printer").c_str(), 0600), 0);
+  Start({"--device", "LPT1=" + HostPath("printer")});
+  DosFile file;
+  EXPECT_EQ(platform::DosCreate("LPT1", file), platform::kWriteFault);
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_EQ(platform::DosOpenRead("LPT1", file), platform::kWriteFault);
+  const int reader = ::open(HostPath("printer").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  ASSERT_EQ(platform::DosCreate("LPT1", file), 0);
+  EXPECT_EQ(::fcntl(file.fd, F_GETFL) & O_NONBLOCK, 0);
+  EXPECT_NE(::fcntl(file.fd, F_GETFD) & FD_CLOEXEC, 0);
+  uint16_t written = 0;
+  EXPECT_EQ(platform::DosWrite(file, "line", 4, written), 0);
+  EXPECT_EQ(written, 4);
+  char got[8] = {};
+  EXPECT_EQ(::read(reader, got, sizeof got), 4);
+  EXPECT_EQ(std::string(got, 4), "line");
+  EXPECT_EQ(platform::DosClose(file), 0);
+  ::close(reader);
+}
+
+// What a run left open is closed in one call (for a harness that runs the
+// program many times in one process): files and devices, and nothing else.
+TEST_F(DosFilesTest, EveryFileLeftOpenIsClosedInOneCall) {
+  Start({"--device", "LPT1=" + HostPath("printer.out")});
+  platform::DosCloseAllFiles();  // what earlier tests of this process left
+  DosFile read, created, device, closed;
+  ASSERT_EQ(platform::DosOpenRead("C:\\README.TXT", read), 0);
+  ASSERT_EQ(platform::DosCreate("C:\\NEW.TXT", created), 0);
+  uint16_t written = 0;
+  ASSERT_EQ(platform::DosWrite(created, "held", 4, written), 0);
+  ASSERT_EQ(platform::DosCreate("LPT1", device), 0);
+  ASSERT_EQ(platform::DosCreate("C:\\CLOSED.TXT", closed), 0);
+  ASSERT_EQ(platform::DosClose(closed), 0);
+  const int other = ::open("/dev/null", O_RDONLY | O_CLOEXEC);  // not the DOS layer's
+  ASSERT_GE(other, 0);
+  EXPECT_EQ(platform::DosCloseAllFiles(), 3);
+  for (int fd : {read.fd, created.fd, device.fd}) EXPECT_EQ(::fcntl(fd, F_GETFD), -1) << fd;
+  EXPECT_EQ(Read("c/NEW.TXT"), "held");  // what was waiting went out first
+  EXPECT_NE(::fcntl(other, F_GETFD), -1);
+  EXPECT_EQ(platform::DosCloseAllFiles(), 0);
+  ::close(other);
 }
 
 }  // namespace

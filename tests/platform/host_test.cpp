@@ -89,6 +89,28 @@ TEST_F(HostStart, ADumpThatCannotBeWrittenIsRefusedBeforeAnythingRuns) {
   EXPECT_FALSE(fs::exists(dir_ + "/missing"));
 }
 
+// The files the host reads at the start are read only when they are
+// regular files: a FIFO is never waited on, a device never read without end.
+TEST_F(HostStart, InputFilesThatAreNoRegularFilesAreRefused) {
+  ASSERT_EQ(::mkfifo((dir_ + "/fifo").c_str(), 0600), 0);
+  const struct {
+    std::string option;
+    std::string path;
+    const char* reason;
+  } cases[] = {
+      {"--keys-file", dir_ + "/fifo", "not a regular file"},
+      {"--image", dir_ + "/fifo", "not a regular file"},
+      {"--keys-file", "/dev/zero", "not a regular file"},
+      {"--image", dir_ + "/missing.img", "no such file"},
+  };
+  for (const auto& c : cases) {
+    RunResult run = Run({c.option, c.path});
+    EXPECT_EQ(run.exitStatus, 2) << c.option << " " << c.path << ": " << run.stderrText;
+    EXPECT_NE(run.stderrText.find(c.path), std::string::npos) << run.stderrText;
+    EXPECT_NE(run.stderrText.find(c.reason), std::string::npos) << c.option << " " << c.path << ": " << run.stderrText;
+  }
+}
+
 TEST_F(HostStart, ADumpPathIsCreatedAtTheStartAndFilledAtTheEnd) {
   const std::string path = dir_ + "/dump.txt";
   RunResult run = Run({"--dump", path});

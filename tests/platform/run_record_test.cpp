@@ -3,8 +3,10 @@
 // replays, the exit status of a quit (--quit-status), and the message that
 // names the screen when the fed keys are used up.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -267,6 +269,8 @@ TEST(QuitStatus, LeavesTheOtherStatusesAlone) {
 
 TEST(RunRecordOptions, RefuseWrongValues) {
   ScratchDir dir("run-records-options");
+  ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+  std::filesystem::create_symlink(dir.File("fifo"), dir.File("link-to-fifo"));
   struct Case {
     std::vector<std::string> args;
     std::string message;
@@ -276,6 +280,13 @@ TEST(RunRecordOptions, RefuseWrongValues) {
       {{"--quit-status", "x"}, "INSTALL: --quit-status x: wants 0..255\n"},
       {{"--trace", dir.File("missing/trace")}, "INSTALL: --trace " + dir.File("missing/trace") + ": cannot create it\n"},
       {{"--record", dir.Path()}, "INSTALL: --record " + dir.Path() + ": cannot create it\n"},
+      // What is no regular file is refused at once, as --dump refuses it:
+      // a FIFO without a reader would hold the start for ever.
+      {{"--trace", dir.File("fifo")}, "INSTALL: --trace " + dir.File("fifo") + ": not a regular file\n"},
+      {{"--record", dir.File("fifo")}, "INSTALL: --record " + dir.File("fifo") + ": not a regular file\n"},
+      {{"--trace", dir.File("link-to-fifo")}, "INSTALL: --trace " + dir.File("link-to-fifo") + ": not a regular file\n"},
+      {{"--record", "/dev/null"}, "INSTALL: --record /dev/null: not a regular file\n"},
+      {{"--trace", "/dev/null"}, "INSTALL: --trace /dev/null: not a regular file\n"},
   };
   for (const Case& c : cases) {
     RunResult run = RunInstall(c.args);
@@ -285,13 +296,44 @@ TEST(RunRecordOptions, RefuseWrongValues) {
   }
 }
 
+// A program the script runs inherits none of the run's own files: the trace,
+// the key record, the dump, the device the log goes to, the wake pipe. It
+// lists what it holds (descriptor and target) into C:\FDS.OUT.
+TEST(RunRecordFiles, AreNotInheritedByTheProgramsAScriptRuns) {
+  ScratchDir dir("run-records-inherit");
+  std::filesystem::create_directories(dir.File("c"));
+  const std::string program = dir.File("c/LISTFD.EXE");
+  WriteBinaryFile(program, "#!/bin/sh\nexec find /proc/self/fd -mindepth 1 -printf '%f %l\\n' > '" +
+                               dir.File("c/FDS.OUT") + "' 2>&1\n");
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
+  std::string image = Image(dir, "open_log \"LPT1\"\nrun \"C:\\LISTFD.EXE\"\nend\n");
+  const std::string trace = dir.File("trace"), record = dir.File("record"), dump = dir.File("dump"),
+                    printer = dir.File("printer");
+  RunResult run = RunInstall({"--image", image, "--drive", "C=" + dir.File("c"), "--keys", "x", "--trace", trace,
+                              "--record", record, "--dump", dump, "--device", "LPT1=" + printer});
+  EXPECT_EQ(run.exitStatus, 0) << run.stderrText;
+  std::ifstream in(dir.File("c/FDS.OUT"));
+  int seen = 0;
+  for (std::string line; std::getline(in, line); ++seen) {
+    const int fd = std::stoi(line);
+    const std::string target = line.substr(line.find(' ') + 1);
+    for (const std::string& own : {trace, record, dump, printer})
+      EXPECT_NE(target, std::filesystem::weakly_canonical(own).string()) << line;
+    if (fd > 2) {
+      EXPECT_NE(target.rfind("pipe:", 0), 0u) << line;
+      EXPECT_NE(target.rfind("anon_inode:", 0), 0u) << line;
+    }
+  }
+  EXPECT_GE(seen, 3);  // the program ran and listed at least its standard files
+}
+
 TEST(FedKeys, UsedUpNamesTheScreensTitleRow) {
   ExampleSetup setup;
   RunResult run = RunInstall(setup.Args({"--keys", "x<Enter>"}));
   EXPECT_EQ(run.exitStatus, 3);
   EXPECT_EQ(run.stderrText,
             "INSTALL: the fed keys are used up at the screen titled \"Starfield 1.0 Installation\"; ending with "
-            "status 3\n");
+            "status 3\nINSTALL: nothing had been installed by then.\n");
   EXPECT_EQ(run.dump.exitStatus, 3);
 }
 
@@ -300,7 +342,9 @@ TEST(FedKeys, UsedUpAtAScreenWithoutATitleSaysSo) {
   std::string image = Image(dir, "clear\nwait_key ENTER\nend\n");
   RunResult run = RunInstall({"--image", image, "--keys", "x"});
   EXPECT_EQ(run.exitStatus, 3);
-  EXPECT_EQ(run.stderrText, "INSTALL: the fed keys are used up at the screen with a blank title row; ending with status 3\n");
+  EXPECT_EQ(run.stderrText,
+            "INSTALL: the fed keys are used up at the screen with a blank title row; ending with status 3\n"
+            "INSTALL: nothing had been installed by then.\n");
 }
 
 }  // namespace

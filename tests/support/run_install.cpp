@@ -90,6 +90,9 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
+    // The child starts with its three standard files only, whatever this
+    // process holds: what it passes on to its own children is its own doing.
+    close_range(3, ~0U, 0);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (std::string& a : all) argv.push_back(a.data());

@@ -1,4 +1,12 @@
 // F8: the port prompt, the devices, the printout and the printer error.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
@@ -85,6 +93,76 @@ TEST_F(ViewerCommandsTest, ThePrinterErrorDialog) {
   EXPECT_NE(run.dump.rows[18].find("INSTALL cannot access your printer."), std::string::npos);
   EXPECT_NE(run.dump.rows[21].find("160"), std::string::npos);
   EXPECT_NE(run.dump.rows[22].find("Press any key to continue"), std::string::npos);
+}
+
+// A printer mapped to a FIFO that nobody reads: the device cannot be opened
+// at once, which is the printer error, never a wait in the open.
+TEST_F(ViewerCommandsTest, APrinterFifoWithoutAReaderIsThePrinterError) {
+  ASSERT_EQ(::mkfifo(HostPath("printer").c_str(), 0600), 0);
+  Show(Numbered(30), "<F8>ax<PgDn><Esc>", {"--device", "LPT1=" + HostPath("printer")});
+  EXPECT_EQ(Row(1), Padded("Line 25"));
+}
+
+// A printer that stops taking lines holds the printing in its write, as a
+// printer off line does; the signals that end the program still end it,
+// with their own statuses.
+TEST_F(ViewerCommandsTest, ASignalEndsARunWaitingForThePrinter) {
+  // Far more than a pipe holds, so that the writer is left waiting.
+  Write("c/DOC.TXT", Numbered(40000));
+  testing_support::ImageBuilder b;
+  b.Add(op::ViewerText, {15, 1});
+  b.Add(op::ViewerPrompt, {0, 3});
+  b.Add(op::ShowFile, {}, {"C:\\DOC.TXT"});
+  const std::string image = SaveImage(b, "viewer-printer-waits");
+  const std::string fifo = HostPath("printer");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    int signo;
+    int status;
+  } cases[] = {{SIGTERM, 128 + SIGTERM}, {SIGINT, 255}, {SIGHUP, 128 + SIGHUP}};
+  for (const auto& c : cases) {
+    // The reader is there, and reads nothing.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const int capacity = ::fcntl(reader, F_GETPIPE_SZ);
+    std::vector<std::string> args = {INSTALL_BINARY, "--headless", "--image", image, "--drive", "C=" + HostPath("c"),
+                                     "--device", "LPT1=" + fifo, "--keys", "<Enter><F8>a"};
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, 0);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    // Waits until the pipe is full (less room than a line), or the run ended.
+    int waiting = 0, status = 0;
+    bool ended = false;
+    while (!ended && ::ioctl(reader, FIONREAD, &waiting) == 0 && waiting < capacity - 300) {
+      ::poll(nullptr, 0, 5);
+      ended = ::waitpid(child, &status, WNOHANG) == child;
+    }
+    ASSERT_FALSE(ended) << "signal " << c.signo << ": the run ended before the printer was full";
+    ASSERT_EQ(::kill(child, c.signo), 0);
+    // A guard, not a measure: a run that stays in its write is a fault.
+    for (int looks = 0; looks < 3000 && !ended; ++looks) {
+      ended = ::waitpid(child, &status, WNOHANG) == child;
+      if (!ended) ::poll(nullptr, 0, 10);
+    }
+    if (!ended) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+    }
+    ::close(reader);
+    ASSERT_TRUE(ended) << "signal " << c.signo << ": the run stayed in the printer's write";
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << c.signo;
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << "signal " << c.signo;
+  }
 }
 
 // A device that takes nothing: the dialog for every line that fails; any
