@@ -1,5 +1,7 @@
 #include "actions/checks.h"
 
+#include <string>
+
 #include "console/messages.h"
 #include "platform/platform.h"
 
@@ -24,6 +26,9 @@ uint8_t DriveNamedIn(std::string_view path) {
 
 bool CheckFreeSpace(std::string_view path, int32_t requiredBytes) {
   int32_t free = platform::DosDiskFree(DriveNamedIn(path));
+  if (platform::TraceEnabled())
+    platform::TraceAppend("drive " + std::string(1, static_cast<char>('A' + DriveNamedIn(path) - 1)) + ": " +
+                          std::to_string(free) + " bytes free, " + std::to_string(requiredBytes) + " needed");
   if (free >= requiredBytes) return true;
   // A drive that does not exist reports -1.
   console::MessageDialog(free == -1 ? platform::kAccessDenied : base::NotEnoughSpace, "", requiredBytes);

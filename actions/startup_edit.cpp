@@ -73,6 +73,15 @@ void DiscardTemporary(const EditPaths& paths, platform::TextFile& out) {
   NoteScratchGone(paths.temporary);
 }
 
+// The trace's account of the edit: the temporary file it wrote through is
+// named by each creation, so the end names what the edit left.
+void TraceEdited(const EditSettings& settings, const EditPaths& paths) {
+  if (!platform::TraceEnabled()) return;
+  std::string line = "edited " + std::string(paths.file);
+  if (!settings.backup.empty()) line += ", backup " + std::string(paths.backup);
+  platform::TraceAppend(line);
+}
+
 }  // namespace
 
 Outcome EditStartupFile(std::span<const EditItem> items) {
@@ -109,6 +118,7 @@ Outcome EditStartupFile(std::span<const EditItem> items) {
     if (!failure) {
       NoteWritten(paths.file, MadeKind::StartupEdited, paths.temporary);
       for (const HeldLogLine& held : log) LogLine(held.caption, {held.subject});
+      TraceEdited(settings, paths);
       return Outcome::Done;
     }
     DiscardTemporary(paths, out);

@@ -6,6 +6,7 @@
 #include "engine/handlers.h"
 #include "engine/script.h"
 #include "engine/startup.h"
+#include "platform/platform.h"
 
 namespace engine {
 
@@ -15,11 +16,15 @@ void OpRequiredSpace() {
   uint32_t bytes = 0, power = 1;
   for (int digit = 0; digit < 8; ++digit, power *= 10) bytes += NextParam() * power;
   Interp().RequiredBytes = static_cast<int32_t>(bytes);
+  if (platform::TraceEnabled()) platform::TraceAppend("needs " + std::to_string(Interp().RequiredBytes) + " bytes");
 }
 
 void OpCheckSpace() {
   int32_t required = Interp().RequiredBytes;
-  if (required <= 0) return;  // the text is not even fetched
+  if (required <= 0) {  // the text is not even fetched
+    if (platform::TraceEnabled()) platform::TraceAppend("no bytes needed: nothing checked");
+    return;
+  }
   std::string path = base::UpperCase(NextText().view());
   if (!actions::CheckFreeSpace(path, required)) FatalExit();
 }

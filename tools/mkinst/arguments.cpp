@@ -2,6 +2,7 @@
 #include "tools/mkinst/arguments.h"
 
 #include "tools/mkinst/parser.h"
+#include "tools/mkinst/size_units.h"
 #include "tools/mkinst/text_literal.h"
 
 namespace mkinst {
@@ -13,7 +14,20 @@ bool IsNamedValue(const std::vector<Token>& tokens, size_t at) {
   return tokens[at].kind == TokenKind::Word && at + 1 < tokens.size() && tokens[at + 1].kind == TokenKind::Equals;
 }
 
+bool HasByteCount(const format::OpcodeInfo& info) {
+  for (size_t i = 0; i < info.paramCount; ++i)
+    if (info.params[i].kind == format::ParamKind::Digits8) return true;
+  return false;
+}
+
 }  // namespace
+
+// A unit behind a number, where the instruction takes a byte count
+// (need_space 260 KB). Elsewhere such a word may be meant (the key K).
+bool ArgumentBinder::SizeWithUnit(const std::vector<Token>& tokens, size_t at) const {
+  return at > 0 && HasByteCount(info_) && tokens[at - 1].kind == TokenKind::Number &&
+         tokens[at].kind == TokenKind::Word && IsSizeUnit(tokens[at].text);
+}
 
 ArgumentBinder::ArgumentBinder(const format::OpcodeInfo& info, int line, Diagnostics& diagnostics)
     : info_(info),
@@ -39,6 +53,8 @@ bool ArgumentBinder::Bind(const std::vector<Token>& tokens, size_t at, Entry& en
       at += 3;
     } else if (token.kind == TokenKind::Equals || token.kind == TokenKind::Colon) {
       return Fail(std::string("unexpected '") + (token.kind == TokenKind::Equals ? "=" : ":") + "'");
+    } else if (SizeWithUnit(tokens, at)) {
+      return Fail(SizeUnitMessage(tokens[at - 1].number, token.text));
     } else {
       positional.push_back(&token);
       ++at;

@@ -29,6 +29,7 @@ class ArgumentBinder {
   bool Positional(const std::vector<const Token*>& values);
   bool UnquotedText(const Token& token, size_t nextParam, bool anyText, bool last) const;
   bool Placement(const std::vector<Token>& tokens, size_t& at, Entry& entry);
+  bool SizeWithUnit(const std::vector<Token>& tokens, size_t at) const;
   bool Complete(Entry& entry);
   bool SetParam(size_t i, const Token& token);
   bool SetText(size_t i, const Token& token);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "base/ascii.h"
 #include "format/opcodes.h"
 #include "tools/mkinst/pool_layout.h"
+#include "tools/mkinst/suggest.h"
 
 namespace mkinst {
 namespace {
@@ -38,6 +40,7 @@ class Assembler {
 
  private:
   bool Targets(const Entry& entry, std::vector<int32_t>& offsets);
+  std::string NearestLabel(const std::string& name) const;
   void Instruction(const Entry& entry, int index);
 
   const Program& program_;
@@ -61,13 +64,24 @@ bool Assembler::Targets(const Entry& entry, std::vector<int32_t>& offsets) {
     }
     auto label = program_.labels.find(value.label);
     if (label == program_.labels.end()) {
-      diagnostics_.Error(entry.line, "no label '" + value.label + "' in this script");
+      diagnostics_.Error(entry.line, "no label '" + value.label + "' in this script" + NearestLabel(value.label));
       ok = false;
       continue;
     }
     offsets.push_back(label->second.entryIndex * 4);
   }
   return ok;
+}
+
+// " (did you mean 'source'?)" for a mistyped label, as for words.
+std::string Assembler::NearestLabel(const std::string& name) const {
+  std::vector<std::string_view> names;
+  for (const auto& [known, label] : program_.labels) {
+    // Labels are case-sensitive: one that differs only in case is meant.
+    if (base::SameLetters(known, name)) return " (did you mean '" + known + "'?)";
+    names.push_back(known);
+  }
+  return DidYouMean(name, names);
 }
 
 void Assembler::Instruction(const Entry& entry, int index) {

@@ -3,6 +3,10 @@
 #include <filesystem>
 #include <iostream>
 #include <random>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "tools/mkinst/commands.h"
 #include "tools/mkinst/compiler.h"
@@ -55,6 +59,18 @@ int ExitStatusOf(int systemResult) {
   return 128 + (systemResult & 0x7F);
 }
 
+// In a terminal the engine's banner and screens cover what the compile said
+// before the run; the warnings are shown again below the last screen. Not
+// for a headless run (--headless, or standard input or output no terminal)
+// nor when standard error is no terminal (a file or pipe keeps them where
+// they were written).
+void RepeatWarnings(const std::string& warnings, const std::vector<std::string>& engineArgs) {
+  if (warnings.empty() || !isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) || !isatty(STDERR_FILENO)) return;
+  for (const std::string& arg : engineArgs)
+    if (arg == "--headless") return;
+  std::cerr << "mkinst: the compile's warnings, again:\n" << warnings;
+}
+
 int RunRun(const std::vector<std::string>& args) {
   std::string engine;
   CompileOptions options;
@@ -76,6 +92,7 @@ int RunRun(const std::vector<std::string>& args) {
     return 2;
   }
   const std::string& script = args[at++];
+  const size_t first = at;  // the engine's first option
   if (engine.empty()) engine = DefaultEngine();
   if (std::string error = CheckEngine(engine); !error.empty()) {
     std::cerr << "mkinst: " << error << "; nothing run\n";
@@ -83,6 +100,8 @@ int RunRun(const std::vector<std::string>& args) {
   }
 
   format::image::Bytes image{};
+  std::string warnings;
+  options.warnings = &warnings;
   if (!CompileScriptFile(script, image, "nothing run", options)) return 1;
   std::filesystem::path temporary = TemporaryImagePath();
   std::string_view bytes(reinterpret_cast<const char*>(image.data()), image.size());
@@ -96,6 +115,7 @@ int RunRun(const std::vector<std::string>& args) {
   int status = ExitStatusOf(std::system(command.c_str()));
   std::error_code ignored;
   std::filesystem::remove(temporary, ignored);
+  RepeatWarnings(warnings, std::vector<std::string>(args.begin() + static_cast<long>(first), args.end()));
   return status;
 }
 

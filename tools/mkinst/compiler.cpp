@@ -64,6 +64,7 @@ bool CompileScriptFile(const std::string& path, format::image::Bytes& image, std
               << consequence << "\n";
     return false;
   }
+  if (options.warnings != nullptr) *options.warnings = FormatDiagnostics(path, diagnostics);
   if (!options.quiet) std::cout << path << ": " << FormatRoom(room) << "\n";
   return true;
 }

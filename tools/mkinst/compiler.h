@@ -32,6 +32,9 @@ std::string FormatRoom(const Room& room);
 struct CompileOptions {
   bool quiet = false;          // no summary of the room taken
   bool warningsAreErrors = false;  // -Werror
+  // When set, receives the warnings reported for a script that compiled
+  // (mkinst run shows them again once the run has left the screen).
+  std::string* warnings = nullptr;
 };
 
 // Reads and compiles the script file at `path`. Reports on standard error

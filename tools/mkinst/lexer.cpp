@@ -1,5 +1,6 @@
 #include "tools/mkinst/lexer.h"
 
+#include "tools/mkinst/size_units.h"
 #include "tools/mkinst/text_literal.h"
 
 namespace mkinst {
@@ -38,6 +39,11 @@ std::string LexNumber(std::string_view line, size_t& pos, Token& token) {
       continue;
     }
     int digit = DigitValue(c, base);
+    if (digit < 0 && base == 10 && !negative) {
+      size_t end = pos;
+      while (end < line.size() && IsWordChar(line[end])) ++end;
+      if (IsSizeUnit(line.substr(pos, end - pos))) return SizeUnitMessage(value, line.substr(pos, end - pos));
+    }
     if (digit < 0) return "bad number '" + std::string(line.substr(start, pos - start + 1)) + "'";
     value = value * base + digit;
     if (value > kNumberLimit) tooLarge = true, value = kNumberLimit;

@@ -25,6 +25,13 @@ bool IsWord(const Tokens& tokens, size_t at, std::string_view word) {
   return at < tokens.size() && tokens[at].kind == TokenKind::Word && base::SameLetters(tokens[at].text, word);
 }
 
+// `section NAME:`, a label that names a part of the script.
+bool IsSectionLabel(const Tokens& tokens, size_t at) {
+  return at + 2 < tokens.size() && tokens[at].kind == TokenKind::Word &&
+         base::SameLetters(tokens[at].text, kSectionWord) && tokens[at + 1].kind == TokenKind::Word &&
+         tokens[at + 2].kind == TokenKind::Colon;
+}
+
 // "length=N" at tokens[at], or nothing there; the default stays otherwise.
 bool LengthOption(const Tokens& tokens, size_t at, int& length) {
   if (at == tokens.size()) return true;
@@ -91,7 +98,11 @@ void Parser::Line(std::string_view text, int line) {
 // The labels at the start of the line; returns the index behind them.
 size_t Parser::Labels(const Tokens& tokens, int line) {
   size_t at = 0;
-  while (at + 1 < tokens.size() && tokens[at].kind == TokenKind::Word && tokens[at + 1].kind == TokenKind::Colon) {
+  for (;;) {
+    bool section = IsSectionLabel(tokens, at);
+    if (section) ++at;
+    else if (!(at + 1 < tokens.size() && tokens[at].kind == TokenKind::Word && tokens[at + 1].kind == TokenKind::Colon))
+      break;
     const std::string& name = tokens[at].text;
     if (name.find('.') != std::string::npos) {
       Error(line, "'" + name + "' cannot be a label: a label is letters, digits and _");
@@ -100,7 +111,7 @@ size_t Parser::Labels(const Tokens& tokens, int line) {
     } else if (auto known = program_.labels.find(name); known != program_.labels.end()) {
       Error(line, "label '" + name + "' is already defined on line " + std::to_string(known->second.line));
     } else {
-      program_.labels[name] = {static_cast<int>(program_.entries.size()), line};
+      program_.labels[name] = {static_cast<int>(program_.entries.size()), line, section};
     }
     at += 2;
   }

@@ -54,6 +54,9 @@ struct LineOverlay {
 struct Label {
   int entryIndex = 0;  // the entry it stands before
   int line = 0;
+  // Written `section NAME:`: it names a part of the script for the reader
+  // and may never be jumped to, so no warning says it is unused.
+  bool section = false;
 };
 
 struct Program {

@@ -17,4 +17,8 @@ const format::OpcodeInfo* FindSyntax(std::string_view word);
 inline constexpr std::string_view kFileLineWord = "line";
 inline constexpr std::string_view kFileEndWord = "end_write";
 
+// The word in front of a label that names a part of the script
+// (`section welcome:`), which is not warned about when nothing jumps to it.
+inline constexpr std::string_view kSectionWord = "section";
+
 }  // namespace mkinst

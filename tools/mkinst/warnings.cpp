@@ -176,7 +176,7 @@ void Checker::Labels() {
     for (const ParamValue& value : entry.params)
       if (!value.label.empty()) used.insert(value.label);
   for (const auto& [name, label] : program_.labels)
-    if (!used.count(name)) Warn(label.line, "label '" + name + "' is never used");
+    if (!used.count(name) && !label.section) Warn(label.line, "label '" + name + "' is never used");
 }
 
 void Checker::Run() {

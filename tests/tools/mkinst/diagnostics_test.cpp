@@ -139,6 +139,15 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"set_var1 \"bad {G1}\"\n", 1, "bad escape"},
         ErrorCase{"set_var1 \"tab\there\"\n", 1, "control character"},
         ErrorCase{"call nowhere\n", 1, "no label 'nowhere'"},
+        // A mistyped label names the nearest one, as a mistyped word does;
+        // one that differs only in case is named too (labels keep their case).
+        ErrorCase{"source:\n  clear\n  call sorce\n", 3, "no label 'sorce' in this script (did you mean 'source'?)"},
+        ErrorCase{"Again:\n  clear\n  if_key ESC again\n", 3, "no label 'again' in this script (did you mean 'Again'?)"},
+        // A size with a unit: sizes are bytes, not "too many values".
+        ErrorCase{"need_space 260 KB\n", 1, "sizes are in bytes, without a unit: 260 KB is 266_240 bytes (or 260_000)", 1},
+        ErrorCase{"need_space 260KB\n", 1, "sizes are in bytes, without a unit: 260 KB is 266_240 bytes (or 260_000)", 1},
+        ErrorCase{"need_space 2 mb\n", 1, "2 mb is 2_097_152 bytes (or 2_000_000)", 1},
+        ErrorCase{"need_space 1500 bytes\n", 1, "sizes are in bytes, without a unit: write 1_500 alone", 1},
         ErrorCase{"a:\nclear\na:\nend\n", 3, "label 'a' is already defined on line 1"},
         ErrorCase{"call 20\n", 1, "target must be a label"},
         ErrorCase{"clear\nnext.step: end\n", 2, "'next.step' cannot be a label: a label is letters, digits and _", 1},

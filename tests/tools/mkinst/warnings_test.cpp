@@ -108,6 +108,11 @@ TEST(MkinstWarning, NoneForWhatIsMeant) {
       "set_var3 \"$USERVAR1TOUR\"\nwrite 1 1 white blue \"costs US$ 5 or $5\"\nend\n",
       // A framed window whose frame reaches the edges exactly.
       "window 2 2 78 23 blue white framed=yes\nend\n",
+      // A label marked as naming a section needs no jump to it, and one
+      // may still be made.
+      "section welcome:\n  clear\nsection choose: wait_key ENTER ESC\n  if_key ESC choose\nend\n",
+      // A key after a number is a key, not a size's unit.
+      "wait_key 13 K\nend\n",
       // Buttons inside their window, in a row.
       "window 10 5 40 3 blue white\nmenu 12 6 10 1 white red black lightgrey 2 row\n  item \"A\" \"a\"\n"
       "  item \"B\" \"b\"\nend_menu\nend\n",
