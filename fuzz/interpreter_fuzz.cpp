@@ -16,7 +16,7 @@
 #include "fuzz/harness.h"
 #include "engine/script.h"
 #include "engine/startup.h"
-#include "platform/fault_injection.h"
+#include "platform/dos/fault_injection.h"
 #include "platform/platform.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/fault_points.h"
+#include "platform/dos/fault_points.h"
 #include "platform/host_input_file.h"
 #include "platform/platform.h"
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/fault_points.h"
+#include "platform/dos/fault_points.h"
 
 namespace platform {
 

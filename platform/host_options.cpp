@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "base/ascii.h"
-#include "platform/dos_device.h"
-#include "platform/fault_points.h"
+#include "platform/dos/device.h"
+#include "platform/dos/fault_points.h"
 #include "platform/host.h"
 #include "platform/host_input_file.h"
 

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/dos_host_buffer.h"
+#include "platform/dos/host_buffer.h"
 #include "platform/host.h"
 #include "platform/platform.h"
 
@@ -45,7 +45,7 @@ extern "C" void OnSignal(int signo) {
 // Every signal sent from outside whose default action ends the process
 // ends the run the orderly way instead (log flushed, dump written, terminal
 // restored), with 128 + its number (255 for SIGINT). The signals of a
-// program's own faults are the terminal backend's (see terminal.cpp).
+// program's own faults are the terminal backend's (see terminal/backend.cpp).
 constexpr int kEndingSignals[] = {SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
                                   SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGXCPU, SIGSTKFLT};
 

@@ -1,13 +1,13 @@
-#include "platform/dos_device.h"
+#include "platform/dos/device.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "platform/dos_errors.h"
-#include "platform/dos_handles.h"
-#include "platform/dos_names.h"
+#include "platform/dos/errors.h"
+#include "platform/dos/handles.h"
+#include "platform/dos/names.h"
 #include "platform/host.h"
 
 namespace platform {

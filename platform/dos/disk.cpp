@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/dos_state.h"
-#include "platform/fault_points.h"
+#include "platform/dos/state.h"
+#include "platform/dos/fault_points.h"
 #include "platform/host.h"
 #include "platform/platform.h"
 

@@ -1,4 +1,4 @@
-#include "platform/dos_errors.h"
+#include "platform/dos/errors.h"
 
 #include <cerrno>
 

@@ -9,11 +9,11 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "platform/dos_device.h"
-#include "platform/dos_errors.h"
-#include "platform/dos_host_buffer.h"
-#include "platform/dos_path.h"
-#include "platform/fault_points.h"
+#include "platform/dos/device.h"
+#include "platform/dos/errors.h"
+#include "platform/dos/host_buffer.h"
+#include "platform/dos/path.h"
+#include "platform/dos/fault_points.h"
 #include "platform/host.h"
 
 namespace platform {

@@ -5,7 +5,7 @@
 #include <charconv>
 #include <vector>
 
-#include "platform/fault_points.h"
+#include "platform/dos/fault_points.h"
 
 namespace platform {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/fault_injection.h"
+#include "platform/dos/fault_injection.h"
 
 namespace platform {
 

@@ -7,13 +7,13 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/dos_device.h"
-#include "platform/dos_errors.h"
-#include "platform/dos_handles.h"
-#include "platform/dos_host_buffer.h"
-#include "platform/dos_path.h"
-#include "platform/dos_stamp.h"
-#include "platform/fault_points.h"
+#include "platform/dos/device.h"
+#include "platform/dos/errors.h"
+#include "platform/dos/handles.h"
+#include "platform/dos/host_buffer.h"
+#include "platform/dos/path.h"
+#include "platform/dos/stamp.h"
+#include "platform/dos/fault_points.h"
 
 namespace platform {
 namespace {

@@ -7,11 +7,11 @@
 #include <limits>
 #include <memory>
 
-#include "platform/dos_names.h"
-#include "platform/dos_path.h"
-#include "platform/dos_stamp.h"
-#include "platform/dos_state.h"
-#include "platform/fault_points.h"
+#include "platform/dos/names.h"
+#include "platform/dos/path.h"
+#include "platform/dos/stamp.h"
+#include "platform/dos/state.h"
+#include "platform/dos/fault_points.h"
 #include "platform/host.h"
 
 namespace platform {

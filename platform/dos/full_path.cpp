@@ -1,8 +1,8 @@
 // The full DOS form of a path, for what a run reports it has made: the
 // drive, the directories from the root as DOS names them, the last name.
 #include "base/ascii.h"
-#include "platform/dos_names.h"
-#include "platform/dos_path.h"
+#include "platform/dos/names.h"
+#include "platform/dos/path.h"
 #include "platform/platform.h"
 
 namespace platform {

@@ -1,11 +1,11 @@
-// The DOS file layer's open descriptors (see dos_handles.h).
-#include "platform/dos_handles.h"
+// The DOS file layer's open descriptors (see handles.h).
+#include "platform/dos/handles.h"
 
 #include <unistd.h>
 
 #include <vector>
 
-#include "platform/dos_host_buffer.h"
+#include "platform/dos/host_buffer.h"
 #include "platform/platform.h"
 
 namespace platform {

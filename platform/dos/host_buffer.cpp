@@ -1,4 +1,4 @@
-#include "platform/dos_host_buffer.h"
+#include "platform/dos/host_buffer.h"
 
 #include <unistd.h>
 
@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/dos_host_io.h"
+#include "platform/dos/host_io.h"
 
 namespace platform {
 namespace {

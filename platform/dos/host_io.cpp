@@ -1,10 +1,10 @@
-#include "platform/dos_host_io.h"
+#include "platform/dos/host_io.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "platform/dos_errors.h"
+#include "platform/dos/errors.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/dos_names.h"
+#include "platform/dos/names.h"
 #include "base/ascii.h"
 
 #include <cstdint>

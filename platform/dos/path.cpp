@@ -1,4 +1,4 @@
-#include "platform/dos_path.h"
+#include "platform/dos/path.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <climits>
 
-#include "platform/dos_names.h"
-#include "platform/dos_state.h"
+#include "platform/dos/names.h"
+#include "platform/dos/state.h"
 
 namespace platform {
 namespace {

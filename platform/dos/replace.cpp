@@ -11,10 +11,10 @@
 
 #include <cerrno>
 
-#include "platform/dos_device.h"
-#include "platform/dos_errors.h"
-#include "platform/dos_path.h"
-#include "platform/fault_points.h"
+#include "platform/dos/device.h"
+#include "platform/dos/errors.h"
+#include "platform/dos/path.h"
+#include "platform/dos/fault_points.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/dos_stamp.h"
+#include "platform/dos/stamp.h"
 
 namespace platform {
 namespace {

@@ -4,9 +4,9 @@
 #include <climits>
 #include <cstdlib>
 
-#include "platform/dos_names.h"
-#include "platform/dos_path.h"
-#include "platform/dos_state.h"
+#include "platform/dos/names.h"
+#include "platform/dos/path.h"
+#include "platform/dos/state.h"
 #include "platform/host.h"
 
 namespace platform {

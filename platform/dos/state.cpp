@@ -1,4 +1,4 @@
-#include "platform/dos_state.h"
+#include "platform/dos/state.h"
 
 namespace platform {
 

@@ -13,10 +13,10 @@
 #include <cstring>
 
 #include "platform/host.h"
-#include "platform/keydecode.h"
+#include "platform/terminal/key_decode.h"
 #include "platform/platform.h"
-#include "platform/terminal_screen.h"
-#include "platform/terminal_terminfo.h"
+#include "platform/terminal/screen.h"
+#include "platform/terminal/terminfo.h"
 
 namespace platform {
 namespace {

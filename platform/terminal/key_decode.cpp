@@ -1,4 +1,4 @@
-#include "platform/keydecode.h"
+#include "platform/terminal/key_decode.h"
 
 #include <algorithm>
 #include <array>

@@ -4,7 +4,7 @@
 
 #include "base/ascii.h"
 #include "platform/host.h"
-#include "platform/key_names.h"
+#include "platform/terminal/key_names.h"
 #include "platform/platform.h"
 
 namespace platform {

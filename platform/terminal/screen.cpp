@@ -1,4 +1,4 @@
-#include "platform/terminal_screen.h"
+#include "platform/terminal/screen.h"
 
 #include <algorithm>
 #include <cstring>

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/keydecode.h"
-#include "platform/terminal_screen.h"
+#include "platform/terminal/key_decode.h"
+#include "platform/terminal/screen.h"
 
 namespace platform {
 

@@ -20,7 +20,7 @@
 #include "codec/check_list.h"
 #include "codec/lzw_codec.h"
 #include "codec/lzw_producer.h"
-#include "platform/dos_names.h"
+#include "platform/dos/names.h"
 #include "tools/mkinst/commands.h"
 #include "tools/mkinst/file_io.h"
 

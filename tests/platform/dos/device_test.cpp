@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "platform/dos_device.h"
+#include "platform/dos/device.h"
 
 namespace {
 

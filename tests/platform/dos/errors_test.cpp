@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "platform/dos_errors.h"
+#include "platform/dos/errors.h"
 
 namespace {
 

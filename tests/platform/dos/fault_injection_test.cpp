@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "engine/opcodes.h"
-#include "platform/dos_state.h"
-#include "platform/fault_injection.h"
+#include "platform/dos/state.h"
+#include "platform/dos/fault_injection.h"
 #include "tests/support/dos_fixture.h"
 #include "tests/support/image_builder.h"
 

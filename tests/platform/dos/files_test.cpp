@@ -8,10 +8,10 @@
 #include <climits>
 #include <ctime>
 
-#include "platform/dos_device.h"
-#include "platform/dos_names.h"
-#include "platform/dos_path.h"
-#include "platform/dos_stamp.h"
+#include "platform/dos/device.h"
+#include "platform/dos/names.h"
+#include "platform/dos/path.h"
+#include "platform/dos/stamp.h"
 #include "platform/host.h"
 #include "tests/support/dos_fixture.h"
 

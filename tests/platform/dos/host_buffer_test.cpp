@@ -12,7 +12,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/dos_host_buffer.h"
+#include "platform/dos/host_buffer.h"
 #include "tests/support/dos_fixture.h"
 
 namespace {

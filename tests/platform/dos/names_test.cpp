@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "platform/dos_names.h"
+#include "platform/dos/names.h"
 
 namespace {
 

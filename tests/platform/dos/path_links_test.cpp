@@ -9,7 +9,7 @@
 #include <atomic>
 #include <thread>
 
-#include "platform/dos_path.h"
+#include "platform/dos/path.h"
 #include "tests/support/dos_fixture.h"
 
 namespace {

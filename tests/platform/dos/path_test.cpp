@@ -11,7 +11,7 @@
 
 #include "base/counted_string.h"
 #include "codec/archive_member.h"
-#include "platform/dos_path.h"
+#include "platform/dos/path.h"
 #include "platform/platform.h"
 #include "tests/support/dos_fixture.h"
 

@@ -4,7 +4,7 @@
 
 #include <ctime>
 
-#include "platform/dos_stamp.h"
+#include "platform/dos/stamp.h"
 
 namespace {
 

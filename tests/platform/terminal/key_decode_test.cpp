@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/keydecode.h"
+#include "platform/terminal/key_decode.h"
 
 namespace {
 
