@@ -1,4 +1,5 @@
-#include "actions/dos_names.h"
+// The clean-ups of the texts that name files: doubled backslashes and blanks.
+#include "actions/path_cleanup.h"
 
 #include <algorithm>
 

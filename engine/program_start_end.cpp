@@ -1,4 +1,4 @@
-#include "engine/startup.h"
+#include "engine/program_start_end.h"
 
 #include <algorithm>
 #include <string>

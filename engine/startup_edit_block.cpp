@@ -10,7 +10,7 @@
 #include "engine/handlers.h"
 #include "engine/opcodes.h"
 #include "engine/script.h"
-#include "engine/startup.h"
+#include "engine/program_start_end.h"
 
 namespace engine {
 namespace {

@@ -15,7 +15,7 @@
 #include "engine/interpreter.h"
 #include "fuzz/harness.h"
 #include "engine/script.h"
-#include "engine/startup.h"
+#include "engine/program_start_end.h"
 #include "platform/dos/fault_injection.h"
 #include "platform/platform.h"
 

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "base/ascii.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/handles.h"
 #include "platform/dos/names.h"
@@ -24,7 +25,7 @@ std::string DeviceNameOf(std::string_view path) {
     cut = path.find_last_of("\\/:");
   }
   std::string_view name = cut == std::string_view::npos ? path : path.substr(cut + 1);
-  std::string base = UpperAscii(name.substr(0, name.find('.')));
+  std::string base = base::UpperCase(name.substr(0, name.find('.')));
   for (std::string_view device : kDeviceNames)
     if (base == device) return base;
   return {};

@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 
+#include "base/ascii.h"
 #include "platform/dos/names.h"
 #include "platform/dos/path.h"
 #include "platform/dos/stamp.h"
@@ -39,7 +40,7 @@ bool FillFromHost(SearchRec& rec, const std::string& hostName) {
   rec.stamp = DosStampFromTime(info.st_mtime);
   uint64_t size = entry.kind == EntryKind::kFile ? static_cast<uint64_t>(info.st_size) : 0;
   rec.size = static_cast<uint32_t>(std::min<uint64_t>(size, std::numeric_limits<uint32_t>::max()));
-  rec.name = UpperAscii(hostName);
+  rec.name = base::UpperCase(hostName);
   return true;
 }
 

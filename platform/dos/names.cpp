@@ -32,10 +32,8 @@ void FillFcbPart(std::string_view part, char* out, size_t width) {
 
 }  // namespace
 
-std::string UpperAscii(std::string_view text) { return base::UpperCase(text); }
-
 std::string VolumeLabelForm(std::string_view label) {
-  std::string form = UpperAscii(label.substr(0, 11));
+  std::string form = base::UpperCase(label.substr(0, 11));
   if (form.size() > 8) form.insert(form.begin() + 8, '.');
   return form;
 }
@@ -47,17 +45,17 @@ std::string DosNameForm(std::string_view name) {
   base = base.substr(0, 8);
   extension = extension.substr(0, 3);
   if (base.empty() || !AllNameChars(base) || !AllNameChars(extension)) return {};
-  std::string form = UpperAscii(base);
+  std::string form = base::UpperCase(base);
   if (!extension.empty()) {
     form += '.';
-    form += UpperAscii(extension);
+    form += base::UpperCase(extension);
   }
   return form;
 }
 
 bool FitsDosName(std::string_view hostName) {
   std::string form = DosNameForm(hostName);
-  return !form.empty() && form == UpperAscii(hostName);
+  return !form.empty() && form == base::UpperCase(hostName);
 }
 
 std::string FcbForm(std::string_view text) {
@@ -69,8 +67,8 @@ std::string FcbForm(std::string_view text) {
 }
 
 bool MatchesPattern(std::string_view pattern, std::string_view name) {
-  std::string want = UpperAscii(FcbForm(pattern));
-  std::string have = UpperAscii(FcbForm(name));
+  std::string want = base::UpperCase(FcbForm(pattern));
+  std::string have = base::UpperCase(FcbForm(name));
   for (size_t i = 0; i < 11; ++i)
     if (want[i] != '?' && want[i] != have[i]) return false;
   return true;

@@ -33,7 +33,4 @@ bool MatchesPattern(std::string_view pattern, std::string_view name);
 // ("INSTALLDISK" gives "INSTALLD.ISK").
 std::string VolumeLabelForm(std::string_view label);
 
-// a-z to A-Z; every other byte unchanged.
-std::string UpperAscii(std::string_view text);
-
 }  // namespace platform

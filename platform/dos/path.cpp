@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 
+#include "base/ascii.h"
 #include "platform/dos/names.h"
 #include "platform/dos/state.h"
 
@@ -85,7 +86,7 @@ std::string FindHostName(const HostDir& directory, const std::string& form) {
   if (dir == nullptr) return best;
   while (const dirent* item = ::readdir(dir)) {
     std::string name = item->d_name;
-    if (FitsDosName(name) && UpperAscii(name) == form && BetterHostName(name, best, form))
+    if (FitsDosName(name) && base::UpperCase(name) == form && BetterHostName(name, best, form))
       best = name;
   }
   ::closedir(dir);
@@ -302,7 +303,7 @@ std::map<std::string, std::string> ListDosNames(const HostDir& directory) {
   while (const dirent* item = ::readdir(dir)) {
     std::string name = item->d_name;
     if (!FitsDosName(name)) continue;
-    std::string form = UpperAscii(name);
+    std::string form = base::UpperCase(name);
     std::string& chosen = names[form];
     if (BetterHostName(name, chosen, form)) chosen = name;
   }

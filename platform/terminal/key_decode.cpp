@@ -20,10 +20,10 @@ constexpr DosKey kIns = ScanKey(kScanIns);
 constexpr DosKey kDel = ScanKey(kScanDel);
 constexpr DosKey kPgUp = ScanKey(kScanPgUp);
 constexpr DosKey kPgDn = ScanKey(kScanPgDn);
-constexpr DosKey kShiftTab = ScanKey(15);
-constexpr DosKey kF1 = ScanKey(59), kF2 = ScanKey(60), kF3 = ScanKey(61), kF4 = ScanKey(62),
-                 kF5 = ScanKey(63), kF6 = ScanKey(64), kF7 = ScanKey(65), kF8 = ScanKey(66),
-                 kF9 = ScanKey(67), kF10 = ScanKey(68), kF11 = ScanKey(133), kF12 = ScanKey(134);
+constexpr DosKey kShiftTab = ScanKey(kScanShiftTab);
+constexpr DosKey kF1 = ScanKey(kScanF1), kF2 = ScanKey(kScanF2), kF3 = ScanKey(kScanF3), kF4 = ScanKey(kScanF4),
+                 kF5 = ScanKey(kScanF5), kF6 = ScanKey(kScanF6), kF7 = ScanKey(kScanF7), kF8 = ScanKey(kScanF8),
+                 kF9 = ScanKey(kScanF9), kF10 = ScanKey(kScanF10), kF11 = ScanKey(kScanF11), kF12 = ScanKey(kScanF12);
 
 struct KeySequence {
   std::string_view bytes;

@@ -6,6 +6,8 @@
 #include <array>
 #include <string_view>
 
+#include "platform/key_codes.h"
+
 namespace platform {
 
 struct KeyName {
@@ -15,13 +17,19 @@ struct KeyName {
 };
 
 inline constexpr std::array<KeyName, 26> kKeyNames = {{
-    {"Enter", 13, -1}, {"Esc", 27, -1},   {"Tab", 9, -1},    {"BS", 8, -1},
-    {"Up", 0, 72},     {"Down", 0, 80},   {"Left", 0, 75},   {"Right", 0, 77},
-    {"Home", 0, 71},   {"End", 0, 79},    {"Ins", 0, 82},    {"Del", 0, 83},
-    {"PgUp", 0, 73},   {"PgDn", 0, 81},   {"F1", 0, 59},     {"F2", 0, 60},
-    {"F3", 0, 61},     {"F4", 0, 62},     {"F5", 0, 63},     {"F6", 0, 64},
-    {"F7", 0, 65},     {"F8", 0, 66},     {"F9", 0, 67},     {"F10", 0, 68},
-    {"F11", 0, 133},   {"F12", 0, 134},
+    {"Enter", kKeyEnter, -1},       {"Esc", kKeyEsc, -1},
+    {"Tab", kKeyTab, -1},           {"BS", kKeyBackspace, -1},
+    {"Up", kExtendedKey, kScanUp},  {"Down", kExtendedKey, kScanDown},
+    {"Left", kExtendedKey, kScanLeft}, {"Right", kExtendedKey, kScanRight},
+    {"Home", kExtendedKey, kScanHome}, {"End", kExtendedKey, kScanEnd},
+    {"Ins", kExtendedKey, kScanIns},   {"Del", kExtendedKey, kScanDel},
+    {"PgUp", kExtendedKey, kScanPgUp}, {"PgDn", kExtendedKey, kScanPgDn},
+    {"F1", kExtendedKey, kScanF1},  {"F2", kExtendedKey, kScanF2},
+    {"F3", kExtendedKey, kScanF3},  {"F4", kExtendedKey, kScanF4},
+    {"F5", kExtendedKey, kScanF5},  {"F6", kExtendedKey, kScanF6},
+    {"F7", kExtendedKey, kScanF7},  {"F8", kExtendedKey, kScanF8},
+    {"F9", kExtendedKey, kScanF9},  {"F10", kExtendedKey, kScanF10},
+    {"F11", kExtendedKey, kScanF11}, {"F12", kExtendedKey, kScanF12},
 }};
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <climits>
 #include <ctime>
 
+#include "base/ascii.h"
 #include "platform/dos/device.h"
 #include "platform/dos/names.h"
 #include "platform/dos/path.h"
@@ -176,7 +177,7 @@ TEST_F(DosFilesTest, MakeDirectoryRefusesDeviceNamesWithOrWithoutExtension) {
     EXPECT_EQ(platform::DosMakeDirectory(name), platform::kAccessDenied) << name;
   }
   for (const auto& item : fs::recursive_directory_iterator(HostPath("c"))) {
-    const std::string entry = platform::UpperAscii(item.path().filename().string());
+    const std::string entry = base::UpperCase(item.path().filename().string());
     EXPECT_TRUE(entry.rfind("LPT", 0) != 0 && entry.rfind("COM", 0) != 0) << item.path();
   }
   // Names that only begin like a device are names like any other.
