@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "base/decimal_text.h"
 #include "platform/host.h"
 #include "platform/terminal/key_decode.h"
 #include "platform/platform.h"
@@ -60,15 +61,6 @@ struct FixedText {
     for (size_t i = 0; i < n && length < sizeof bytes; ++i) bytes[length++] = s[i];
   }
   void Append(const std::string& s) { Append(s.data(), s.size()); }
-  void AppendNumber(int value) {
-    char digits[12];
-    int n = 0;
-    do {
-      digits[n++] = static_cast<char>('0' + value % 10);
-      value /= 10;
-    } while (value > 0);
-    while (n > 0) Append(&digits[--n], 1);
-  }
 };
 
 class TerminalBackend final : public Backend {
@@ -227,7 +219,8 @@ void TerminalBackend::Restore() {
   int rows = rows_;
   int below = tooSmall_ ? rows : kScreenRows + 1;
   text.Append("\033[", 2);
-  text.AppendNumber(below <= rows ? below : rows);
+  char digits[base::kMaxDecimalDigits];
+  text.Append(digits, base::DecimalDigits(static_cast<uint32_t>(below <= rows ? below : rows), digits));
   text.Append(";1H", 3);
   if (below > rows) text.Append("\n", 1);
   WriteAll(STDOUT_FILENO, text.bytes, text.length);

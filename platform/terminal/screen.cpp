@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/decimal_text.h"
+
 namespace platform {
 namespace {
 
@@ -17,16 +19,6 @@ constexpr std::array<int, 8> kAnsiColour = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr std::string_view kClear = "\033[0m\033[H\033[2J";
 constexpr std::string_view kTooSmall = "Please enlarge the terminal to at least 80 x 25.";
 constexpr int kRowBytes = kScreenColumns * 2;
-
-void AppendNumber(std::string& out, int value) {
-  char digits[12];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value > 0);
-  while (n > 0) out.push_back(digits[--n]);
-}
 
 // Splits `text` at blanks into lines of at most `width` characters (a word
 // longer than that is cut).
@@ -77,9 +69,9 @@ ScreenWriter::ScreenWriter(TerminalTraits traits) : traits_(std::move(traits)) {
       if (foreground >= 8) s += "1;";
       s += "3";
     }
-    AppendNumber(s, kAnsiColour[static_cast<size_t>(foreground & 7)]);
+    base::AppendNumber(s, static_cast<uint32_t>(kAnsiColour[static_cast<size_t>(foreground & 7)]));
     s += ";4";
-    AppendNumber(s, kAnsiColour[static_cast<size_t>(background)]);
+    base::AppendNumber(s, static_cast<uint32_t>(kAnsiColour[static_cast<size_t>(background)]));
     if ((a & 0x80) != 0) s += ";5";
     s += "m";
     Sgr& sgr = sgr_[static_cast<size_t>(a)];
@@ -98,9 +90,9 @@ void ScreenWriter::Invalidate() { valid_ = false; }
 void ScreenWriter::MoveTo(int row, int column, std::string& out) {
   if (row == row_ && column == column_) return;
   out += "\033[";
-  AppendNumber(out, row + 1);
+  base::AppendNumber(out, static_cast<uint32_t>(row + 1));
   out.push_back(';');
-  AppendNumber(out, column + 1);
+  base::AppendNumber(out, static_cast<uint32_t>(column + 1));
   out.push_back('H');
   row_ = row;
   column_ = column;
