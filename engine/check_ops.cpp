@@ -4,8 +4,8 @@
 #include "actions/checks.h"
 #include "base/ascii.h"
 #include "engine/handlers.h"
+#include "engine/program_start_end.h"
 #include "engine/script.h"
-#include "engine/startup.h"
 #include "platform/platform.h"
 
 namespace engine {

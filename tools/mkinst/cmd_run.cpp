@@ -71,6 +71,8 @@ void RepeatWarnings(const std::string& warnings, const std::vector<std::string>&
   std::cerr << "mkinst: the compile's warnings, again:\n" << warnings;
 }
 
+}  // namespace
+
 int RunRun(const std::vector<std::string>& args) {
   std::string engine;
   CompileOptions options;
@@ -119,11 +121,4 @@ int RunRun(const std::vector<std::string>& args) {
   return status;
 }
 
-const RegisterSubcommand kRun({"run", "run [--engine INSTALL] [--quiet] [-Werror] SCRIPT [INSTALL host options ...]",
-                               "compile SCRIPT (as compile does, summary and warnings included) and run it at once "
-                               "with the engine (default: the INSTALL beside mkinst, else the installed engine); ends with the engine's exit status, or 1 when the script has errors "
-                               "or the engine cannot be started",
-                               RunRun});
-
-}  // namespace
 }  // namespace mkinst
