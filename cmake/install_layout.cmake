@@ -9,6 +9,9 @@
 #   share/bash-completion/completions/mkinst   mkinst's completion (tools/completion/)
 #   share/doc/PACKAGE/                         the README, the guides with their pictures, and
 #                                              the example scripts in examples/
+#   share/vim/vimfiles/syntax/inst.vim,        the script language for Vim (Debian's vim reads
+#   share/vim/vimfiles/ftdetect/inst.vim       share/vim/vimfiles), made by tools/syntax/
+#   share/PACKAGE/inst.tmLanguage.json         the same as a TextMate grammar (VS Code and others)
 # An installed mkinst finds its engine by the path from bin/ to lib/PACKAGE/,
 # compiled into it, so that the tree works under any prefix and in a DESTDIR.
 set(INSTALL_PACKAGE_NAME install-engine)
@@ -48,6 +51,11 @@ install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 install(FILES ${CMAKE_SOURCE_DIR}/tools/completion/mkinst.bash
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME mkinst)
+
+# The syntax files the build made (tools/syntax/make_syntax.cpp).
+install(FILES ${INSTALL_SYNTAX_DIR}/vim/syntax/inst.vim DESTINATION ${CMAKE_INSTALL_DATADIR}/vim/vimfiles/syntax)
+install(FILES ${INSTALL_SYNTAX_DIR}/vim/ftdetect/inst.vim DESTINATION ${CMAKE_INSTALL_DATADIR}/vim/vimfiles/ftdetect)
+install(FILES ${INSTALL_SYNTAX_DIR}/inst.tmLanguage.json DESTINATION ${CMAKE_INSTALL_DATADIR}/${INSTALL_PACKAGE_NAME})
 
 # The README links docs/..., so the guides keep that place beside it.
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})

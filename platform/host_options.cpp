@@ -33,6 +33,9 @@ struct HostOption {
   OptionHandler apply;
   std::string_view usage;  // left column of --help ("--drive X=DIR"); empty: no line of its own
   std::string_view help;   // its lines of --help, '\n' between them
+  // Words the help goes on with, made from a table elsewhere (the names of
+  // the DOS calls that --fault takes), wrapped to the help's column.
+  std::string (*helpWords)() = nullptr;
 };
 
 int DriveIndex(std::string_view value, std::string& error, std::string_view option) {
@@ -223,10 +226,10 @@ constexpr HostOption kHostOptions[] = {
      "default 0, as on DOS)"},
     {"--fault", OptionValue::kRequired, ApplyFault, "--fault CALL:N:CODE[:COUNT]",
      "testing aid: from the N-th use of the DOS call CALL on, COUNT\n"
-     "uses (default 1) fail with DOS status CODE (repeatable). CALL is\n"
-     "open create read write close delete makedir changedir findfirst\n"
-     "findnext getstamp setstamp diskfree exec; write:N:101 is a short\n"
-     "write (half stored), as a full disk gives"},
+     "uses (default 1) fail with DOS status CODE (repeatable);\n"
+     "write:N:101 is a short write (half stored), as a full disk\n"
+     "gives. CALL is one of:",
+     FaultCallNames},
     {"--help", OptionValue::kNone, ApplyHelp, "--help, --version", "print this or the version and exit"},
     {"--version", OptionValue::kNone, ApplyVersion, "", ""},
 };
@@ -256,6 +259,26 @@ constexpr std::string_view kUsageTail =
 // The column where an option's help begins; a longer left column puts its
 // help on the lines below.
 constexpr size_t kHelpColumn = 23;
+// The width of --help's lines, as of a terminal's.
+constexpr size_t kHelpWidth = 80;
+
+// Lines of blank-separated words at the help's column, none past kHelpWidth.
+void AppendWrappedWords(const std::string& words, std::string& text) {
+  std::string line;
+  size_t at = 0;
+  while (at < words.size()) {
+    size_t end = words.find(' ', at);
+    if (end == std::string::npos) end = words.size();
+    std::string word = words.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && kHelpColumn + line.size() + 1 + word.size() > kHelpWidth) {
+      text += std::string(kHelpColumn, ' ') + line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) text += std::string(kHelpColumn, ' ') + line + "\n";
+}
 
 void AppendUsageLines(const HostOption& option, std::string& text) {
   const std::string left = "  " + std::string(option.usage);
@@ -267,6 +290,7 @@ void AppendUsageLines(const HostOption& option, std::string& text) {
     if (c == '\n') text += std::string(kHelpColumn, ' ');
   }
   text += '\n';
+  if (option.helpWords != nullptr) AppendWrappedWords(option.helpWords(), text);
 }
 
 }  // namespace

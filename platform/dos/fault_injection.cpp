@@ -30,6 +30,16 @@ constexpr std::array<CallName, 15> kCallNames{{
     {DosCall::DiskFree, "diskfree"},   {DosCall::Exec, "exec"},         {DosCall::Replace, "replace"},
 }};
 
+// One row per call, in the order of DosCall, so that a call added there
+// without a name here stops the build rather than going missing from
+// --fault and its help.
+constexpr bool EveryCallNamedInOrder() {
+  for (size_t i = 0; i < kCallNames.size(); ++i)
+    if (static_cast<size_t>(kCallNames[i].call) != i) return false;
+  return kCallNames.size() == static_cast<size_t>(DosCall::Replace) + 1;
+}
+static_assert(EveryCallNamedInOrder(), "kCallNames names every DosCall, in order");
+
 constexpr uint32_t kLargestCode = 255;
 
 bool ParseNumber(std::string_view text, uint32_t& value) {
@@ -66,6 +76,12 @@ Status FaultAt(DosCall call) {
     if (fires && hit == kOk) hit = fault.spec.status;
   }
   return hit;
+}
+
+std::string FaultCallNames() {
+  std::string names;
+  for (const CallName& entry : kCallNames) names += (names.empty() ? "" : " ") + std::string(entry.name);
+  return names;
 }
 
 std::string ParseFaultOption(std::string_view text, FaultSpec& spec) {

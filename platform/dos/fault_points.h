@@ -25,4 +25,8 @@ struct FaultSpec {
 // is wrong with it, empty when `spec` holds it.
 std::string ParseFaultOption(std::string_view text, FaultSpec& spec);
 
+// The names CALL may be, one for each DosCall, in its order, with a blank
+// between them (for --help).
+std::string FaultCallNames();
+
 }  // namespace platform

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/dos/fault_injection.h"
+#include "platform/dos/fault_points.h"
 #include "platform/host.h"
 
 namespace {
@@ -67,6 +70,31 @@ TEST(HostOptionTable, TheUsageKeepsItsTwoColumns) {
       EXPECT_EQ(line.find_first_not_of(' '), kHelpColumn) << line;
     }
   }
+}
+
+// The calls --fault takes, as --help lists them behind "CALL is one of:":
+// each one the parse takes, and together every DOS call that has a fault
+// point, each once.
+TEST(HostOptionTable, TheFaultHelpListsEveryCall) {
+  const std::vector<std::string> lines = OptionLines();
+  size_t at = 0;
+  while (at < lines.size() && lines[at].find("CALL is one of:") == std::string::npos) ++at;
+  ASSERT_LT(at, lines.size()) << "no list of calls in the help of --fault";
+  std::set<platform::DosCall> calls;
+  std::vector<std::string> names;
+  for (++at; at < lines.size() && lines[at].rfind("  --", 0) != 0; ++at) {
+    EXPECT_LE(lines[at].size(), 80u) << lines[at];
+    std::istringstream words(lines[at]);
+    for (std::string name; words >> name;) names.push_back(name);
+  }
+  for (const std::string& name : names) {
+    platform::FaultSpec spec;
+    EXPECT_EQ(platform::ParseFaultOption(name + ":1:5", spec), "") << name;
+    calls.insert(spec.call);
+  }
+  EXPECT_EQ(names.size(), calls.size()) << "a call is listed twice";
+  EXPECT_EQ(calls.size(), static_cast<size_t>(platform::DosCall::Replace) + 1);
+  EXPECT_TRUE(calls.count(platform::DosCall::Replace)) << "replace is missing";
 }
 
 }  // namespace

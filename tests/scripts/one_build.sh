@@ -3,8 +3,8 @@
 # configure it with the same options, or the second rebuilds everything.
 set -euo pipefail
 root=${1:-$(dirname "$0")/../..}
-demo=$(grep -E '^cmake -S \. -B build ' "$root/scripts/demo")
-tests=$(grep -E '^cmake -S \. -B build ' "$root/scripts/test")
+demo=$(grep -E '^ *cmake -S \. -B build ' "$root/scripts/demo" | sed 's/^ *//')
+tests=$(grep -E '^ *cmake -S \. -B build ' "$root/scripts/test" | sed 's/^ *//')
 if [[ -z $demo || $demo != "$tests" ]]; then
   echo "scripts/demo and scripts/test configure build/ differently:"
   echo "  demo: $demo"

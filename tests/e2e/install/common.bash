@@ -36,6 +36,9 @@ INSTALLED_FILES=(
   share/doc/$PACKAGE/docs/authoring.md
   share/doc/$PACKAGE/docs/script-language.md
   share/doc/$PACKAGE/examples/hello.inst
+  share/vim/vimfiles/syntax/inst.vim
+  share/vim/vimfiles/ftdetect/inst.vim
+  share/$PACKAGE/inst.tmLanguage.json
 )
 
 # The tree under ROOT (the prefix as seen from here) holds every file of

@@ -21,6 +21,11 @@ for entry in "${cases[@]}"; do
   done
   cmp -s "$root/share/bash-completion/completions/mkinst" "$SOURCE_DIR/tools/completion/mkinst.bash" ||
     fail "the installed completion is not tools/completion/mkinst.bash"
+  for syntax in vim/vimfiles/syntax/inst.vim:vim/syntax/inst.vim vim/vimfiles/ftdetect/inst.vim:vim/ftdetect/inst.vim \
+    "$PACKAGE/inst.tmLanguage.json:inst.tmLanguage.json"; do
+    cmp -s "$root/share/${syntax%%:*}" "$BUILD_DIR/syntax/${syntax#*:}" ||
+      fail "share/${syntax%%:*} is not the syntax file the build made (build/syntax/${syntax#*:})"
+  done
   check_installed_tools "$root"
   echo "installed under prefix $prefix${destdir:+ in DESTDIR $destdir}: the tools work from there"
 done
