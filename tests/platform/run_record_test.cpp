@@ -123,7 +123,10 @@ TEST(Trace, ListsEveryInstructionOfTheExampleInstallerInTheOrderRun) {
   // The start-up edit ends by naming the file it edited and its backup,
   // not only the temporary file it wrote through.
   std::string editEnd = lineAt("248 end_edit");
-  EXPECT_NE(editEnd.find("edited C:\\AUTOEXEC.BAT, backup C:\\AUTOEXEC.STF"), std::string::npos) << editEnd;
+  EXPECT_NE(editEnd.find(" end_edit created C:\\FMODTEMP.X2X moved to C:\\AUTOEXEC.STF created C:\\FMODTEMP.X2X "
+                         "moved to C:\\AUTOEXEC.BAT edited C:\\AUTOEXEC.BAT, backup C:\\AUTOEXEC.STF"),
+            std::string::npos)
+      << editEnd;
 }
 
 TEST(Trace, SaysWhenNoBytesAreNeededAndNothingIsChecked) {
