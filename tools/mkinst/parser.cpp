@@ -88,6 +88,8 @@ void Parser::Line(std::string_view text, int line) {
     return;
   } else if (word[0] == '.') {
     Directive(tokens, at, line);
+  } else if (base::SameLetters(word, kSectionWord)) {
+    Error(line, "a section label is written 'section NAME:', the name followed by a colon");
   } else if (base::SameLetters(word, kFileLineWord) || base::SameLetters(word, kFileEndWord)) {
     Error(line, "'" + word + "' belongs inside write_file ... end_write");
   } else {

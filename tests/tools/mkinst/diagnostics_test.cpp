@@ -143,6 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
         // one that differs only in case is named too (labels keep their case).
         ErrorCase{"source:\n  clear\n  call sorce\n", 3, "no label 'sorce' in this script (did you mean 'source'?)"},
         ErrorCase{"Again:\n  clear\n  if_key ESC again\n", 3, "no label 'again' in this script (did you mean 'Again'?)"},
+        ErrorCase{"section welcome\n  clear\n", 1, "a section label is written 'section NAME:'", 1},
         // A size with a unit: sizes are bytes, not "too many values".
         ErrorCase{"need_space 260 KB\n", 1, "sizes are in bytes, without a unit: 260 KB is 266_240 bytes (or 260_000)", 1},
         ErrorCase{"need_space 260KB\n", 1, "sizes are in bytes, without a unit: 260 KB is 266_240 bytes (or 260_000)", 1},
