@@ -275,7 +275,8 @@ void AppendWrappedWords(const std::string& words, std::string& text) {
       text += std::string(kHelpColumn, ' ') + line + "\n";
       line.clear();
     }
-    line += (line.empty() ? "" : " ") + word;
+    if (!line.empty()) line += ' ';
+    line += word;
   }
   if (!line.empty()) text += std::string(kHelpColumn, ' ') + line + "\n";
 }

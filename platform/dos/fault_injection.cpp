@@ -80,7 +80,10 @@ Status FaultAt(DosCall call) {
 
 std::string FaultCallNames() {
   std::string names;
-  for (const CallName& entry : kCallNames) names += (names.empty() ? "" : " ") + std::string(entry.name);
+  for (const CallName& entry : kCallNames) {
+    if (!names.empty()) names += ' ';
+    names.append(entry.name);
+  }
   return names;
 }
 

@@ -53,7 +53,10 @@ Words VariableWords() {
 
 std::string Joined(const Words& words, std::string_view between) {
   std::string out;
-  for (const std::string& word : words) out += (out.empty() ? "" : std::string(between)) + word;
+  for (const std::string& word : words) {
+    if (!out.empty()) out.append(between);
+    out += word;
+  }
   return out;
 }
 
