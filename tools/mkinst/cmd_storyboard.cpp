@@ -58,7 +58,7 @@ bool ParseArgs(const std::vector<std::string>& args, StoryboardArgs& parsed) {
 
 // The image to run: from an image or an engine (a disk's INSTALL), or
 // compiled from a script source. False when there is none; said why.
-bool ImageOf(std::string input, const CompileOptions& options, image::Bytes& image) {
+bool ImageOf(std::string input, const CompileOptions& options, format::image::Bytes& image) {
   std::error_code code;
   if (fs::is_directory(input, code)) input = (fs::path(input) / "INSTALL").string();
   std::string bytes;
@@ -104,7 +104,7 @@ int RunWithScreens(const StoryboardArgs& args, const std::string& engine, const 
 }
 
 // The pages and the index of the screens the run left in DIR.
-int WritePages(const StoryboardArgs& args, const image::Bytes& image, int status, const std::string& said) {
+int WritePages(const StoryboardArgs& args, const format::image::Bytes& image, int status, const std::string& said) {
   std::vector<KeyWait> waits;
   if (std::string error = ReadKeyWaits(args.output, waits); !error.empty()) {
     std::cerr << "mkinst: " << error << "\n";
@@ -142,7 +142,7 @@ int RunStoryboard(const std::vector<std::string>& args) {
     std::cerr << "mkinst: " << error << "; nothing run\n";
     return 1;
   }
-  image::Bytes image{};
+  format::image::Bytes image{};
   if (!ImageOf(parsed.input, parsed.compile, image)) return 1;
   if (std::string error = MakeOutputDirectory(parsed.output + "/index.html"); !error.empty()) {
     std::cerr << "mkinst: " << error << "; nothing run\n";

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "engine/opcodes.h"
+#include "format/opcodes.h"
 
 namespace mkinst {
 namespace {
@@ -40,7 +40,7 @@ std::string ReadPlace(std::istream& in, KeyWait& wait) {
   return {};
 }
 
-std::string Caption(const KeyWait& wait, size_t index, const image::Bytes& image) {
+std::string Caption(const KeyWait& wait, size_t index, const format::image::Bytes& image) {
   const std::string name = WaitName(index);
   std::string text = "<a href=\"" + name + ".html\">" + std::to_string(index + 1) + "</a> &middot; ";
   text += wait.offset < 0 ? std::string("the banner")
@@ -72,15 +72,15 @@ std::string ReadKeyWaits(const std::string& directory, std::vector<KeyWait>& wai
   }
 }
 
-std::string InstructionAt(const image::Bytes& image, int offset) {
+std::string InstructionAt(const format::image::Bytes& image, int offset) {
   if (offset < 0) return "the banner";
-  if (offset > image::kLastInstructionOffset) return std::to_string(offset);
-  const uint8_t opcode = image[image::kInstructionOffset + static_cast<size_t>(offset)];
-  const std::string_view word = engine::ScriptWord(opcode);
+  if (offset > format::image::kLastInstructionOffset) return std::to_string(offset);
+  const uint8_t opcode = image[format::image::kInstructionOffset + static_cast<size_t>(offset)];
+  const std::string_view word = format::ScriptWord(opcode);
   return std::to_string(offset) + " " + (word.empty() ? ".raw " + std::to_string(opcode) : std::string(word));
 }
 
-std::string IndexPage(const std::vector<KeyWait>& waits, const image::Bytes& image, const std::string& title,
+std::string IndexPage(const std::vector<KeyWait>& waits, const format::image::Bytes& image, const std::string& title,
                       const std::string& ending) {
   std::string out = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Storyboard: " +
                     screen_page::Escaped(title) + "</title>\n<style>";

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/image.h"
+#include "format/image.h"
 #include "tools/dump_html/screen_page.h"
 
 namespace mkinst {
@@ -29,11 +29,11 @@ std::string ReadKeyWaits(const std::string& directory, std::vector<KeyWait>& wai
 
 // What the run stopped at: "the banner" or "120 need_space" (".raw N" for
 // a value that is no instruction).
-std::string InstructionAt(const image::Bytes& image, int offset);
+std::string InstructionAt(const format::image::Bytes& image, int offset);
 
 // The index page. `title` names the storyboard; `ending` is how the run
 // ended, a line of text.
-std::string IndexPage(const std::vector<KeyWait>& waits, const image::Bytes& image, const std::string& title,
+std::string IndexPage(const std::vector<KeyWait>& waits, const format::image::Bytes& image, const std::string& title,
                       const std::string& ending);
 
 }  // namespace mkinst
