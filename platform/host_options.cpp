@@ -224,9 +224,10 @@ constexpr HostOption kHostOptions[] = {
      "write every key read to FILE in the --keys notation, so\n"
      "that --keys-file FILE replays the run"},
     {"--screens", OptionValue::kRequired, ApplyScreens, "--screens DIR",
-     "write the screen of every key wait to DIR/0001.dump, 0002.dump\n"
-     "...: the --dump lines up to slept, then the instruction's\n"
-     "offset (at N) and the key read (key KEY) or the run's end"},
+     "write the screen of every key wait to DIR/0001.dump,\n"
+     "0002.dump ...: the --dump lines up to slept, then the\n"
+     "instruction's offset (at N) and the key read (key KEY),\n"
+     "or the run's end at its last wait (ended STATUS)"},
     {"--quit-status", OptionValue::kRequired, ApplyQuitStatus, "--quit-status N",
      "exit status of a quit (a dialog's ESC, a failed check;\n"
      "default 0, as on DOS)"},
