@@ -75,9 +75,12 @@ bool ImageOf(std::string input, const CompileOptions& options, format::image::By
   return true;
 }
 
-// The pages of an earlier storyboard in DIR go: the index names only this run's.
+// The pages and the index of an earlier storyboard in DIR go: what is there
+// afterwards is this run's alone, and a run that cannot start leaves no
+// index that names pages gone.
 void RemoveOldPages(const std::string& directory) {
   std::error_code code;
+  fs::remove(fs::path(directory) / "index.html", code);
   for (const fs::directory_entry& entry : fs::directory_iterator(directory, code)) {
     const std::string name = entry.path().filename().string();
     if (name.size() == 9 && name.substr(4) == ".html" && name.find_first_not_of("0123456789") == 4)

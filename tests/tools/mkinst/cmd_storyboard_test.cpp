@@ -98,6 +98,10 @@ TEST(MkinstStoryboard, DropsThePagesOfAnEarlierLongerStoryboard) {
   EXPECT_FALSE(fs::exists(s.board + "/0003.html"));
   EXPECT_FALSE(fs::exists(s.board + "/0003.dump"));
   EXPECT_EQ(Captions(ReadBinaryFile(s.board + "/index.html")).size(), 2u);
+  // A run the engine refuses leaves no index of the earlier one behind.
+  EXPECT_EQ(s.Make(s.script, {"--no-such-option"}).exitStatus, 1);
+  EXPECT_FALSE(fs::exists(s.board + "/index.html"));
+  EXPECT_FALSE(fs::exists(s.board + "/0001.html"));
 }
 
 TEST(MkinstStoryboard, RefusesWhatItCannotRunAndWritesNothing) {
