@@ -1,6 +1,6 @@
 #include "actions/checks.h"
 
-#include <string>
+#include <cstdio>
 
 #include "console/messages.h"
 #include "platform/platform.h"
@@ -26,9 +26,12 @@ uint8_t DriveNamedIn(std::string_view path) {
 
 bool CheckFreeSpace(std::string_view path, int32_t requiredBytes) {
   int32_t free = platform::DosDiskFree(DriveNamedIn(path));
-  if (platform::TraceEnabled())
-    platform::TraceAppend("drive " + std::string(1, static_cast<char>('A' + DriveNamedIn(path) - 1)) + ": " +
-                          std::to_string(free) + " bytes free, " + std::to_string(requiredBytes) + " needed");
+  if (platform::TraceEnabled()) {
+    char line[64];
+    std::snprintf(line, sizeof line, "drive %c: %ld bytes free, %ld needed", 'A' + DriveNamedIn(path) - 1,
+                  static_cast<long>(free), static_cast<long>(requiredBytes));
+    platform::TraceAppend(line);
+  }
   if (free >= requiredBytes) return true;
   // A drive that does not exist reports -1.
   console::MessageDialog(free == -1 ? platform::kAccessDenied : base::NotEnoughSpace, "", requiredBytes);

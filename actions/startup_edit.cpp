@@ -77,9 +77,11 @@ void DiscardTemporary(const EditPaths& paths, platform::TextFile& out) {
 // named by each creation, so the end names what the edit left.
 void TraceEdited(const EditSettings& settings, const EditPaths& paths) {
   if (!platform::TraceEnabled()) return;
-  std::string line = "edited " + std::string(paths.file);
-  if (!settings.backup.empty()) line += ", backup " + std::string(paths.backup);
-  platform::TraceAppend(line);
+  platform::TraceAppend("edited");
+  platform::TraceAppend(paths.file);
+  if (settings.backup.empty()) return;
+  platform::TraceAppend("backup");
+  platform::TraceAppend(paths.backup);
 }
 
 }  // namespace

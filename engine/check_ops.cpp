@@ -1,6 +1,8 @@
 // Required space, free-space check and DOS version: the parameters and
 // texts are fetched here, the checks made in actions/, and a failed check
 // ends the run.
+#include <cstdio>
+
 #include "actions/checks.h"
 #include "base/ascii.h"
 #include "engine/handlers.h"
@@ -16,7 +18,11 @@ void OpRequiredSpace() {
   uint32_t bytes = 0, power = 1;
   for (int digit = 0; digit < 8; ++digit, power *= 10) bytes += NextParam() * power;
   Interp().RequiredBytes = static_cast<int32_t>(bytes);
-  if (platform::TraceEnabled()) platform::TraceAppend("needs " + std::to_string(Interp().RequiredBytes) + " bytes");
+  if (platform::TraceEnabled()) {
+    char line[32];
+    std::snprintf(line, sizeof line, "needs %ld bytes", static_cast<long>(Interp().RequiredBytes));
+    platform::TraceAppend(line);
+  }
 }
 
 void OpCheckSpace() {

@@ -2,6 +2,7 @@
 // whether it takes a value, what it does, its lines of --help), the parse
 // that walks them, and the usage text made from the same rows. A new option
 // is one row and its handler; the usage shows it in the row's place.
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
@@ -33,9 +34,6 @@ struct HostOption {
   OptionHandler apply;
   std::string_view usage;  // left column of --help ("--drive X=DIR"); empty: no line of its own
   std::string_view help;   // its lines of --help, '\n' between them
-  // Words the help goes on with, made from a table elsewhere (the names of
-  // the DOS calls that --fault takes), wrapped to the help's column.
-  std::string (*helpWords)() = nullptr;
 };
 
 int DriveIndex(std::string_view value, std::string& error, std::string_view option) {
@@ -192,6 +190,46 @@ std::string ApplyVersion(const std::string&, HostOptions&, std::string& action) 
   return {};
 }
 
+// The column where an option's help begins; a longer left column puts its
+// help on the lines below.
+constexpr size_t kHelpColumn = 23;
+// The width of --help's lines, as of a terminal's.
+constexpr size_t kHelpWidth = 80;
+
+// A help text made at compile time.
+struct BuiltHelp {
+  std::array<char, 400> text{};
+  size_t size = 0;
+  constexpr void Add(std::string_view piece) {
+    for (char c : piece) text[size++] = c;
+  }
+  constexpr std::string_view view() const { return {text.data(), size}; }
+};
+
+// The help of --fault, its list of calls made from the table that --fault
+// reads them with (so that it names every call), wrapped to the help's width.
+constexpr BuiltHelp kFaultHelp = [] {
+  BuiltHelp help;
+  help.Add(
+      "testing aid: from the N-th use of the DOS call CALL on, COUNT\n"
+      "uses (default 1) fail with DOS status CODE (repeatable);\n"
+      "write:N:101 is a short write (half stored), as a full disk\n"
+      "gives. CALL is one of:");
+  size_t column = kHelpWidth;  // a new line for the first name
+  for (const FaultCallName& entry : kFaultCallNames) {
+    if (column + 1 + entry.name.size() > kHelpWidth) {
+      help.Add("\n");
+      column = kHelpColumn;
+    } else {
+      help.Add(" ");
+      ++column;
+    }
+    help.Add(entry.name);
+    column += entry.name.size();
+  }
+  return help;
+}();
+
 // In the order --help lists them.
 constexpr HostOption kHostOptions[] = {
     {"--drive", OptionValue::kRequired, ApplyDrive, "--drive X=DIR",
@@ -235,11 +273,7 @@ constexpr HostOption kHostOptions[] = {
      "exit status of a quit (a dialog's ESC, a failed check;\n"
      "default 0, as on DOS)"},
     {"--fault", OptionValue::kRequired, ApplyFault, "--fault CALL:N:CODE[:COUNT]",
-     "testing aid: from the N-th use of the DOS call CALL on, COUNT\n"
-     "uses (default 1) fail with DOS status CODE (repeatable);\n"
-     "write:N:101 is a short write (half stored), as a full disk\n"
-     "gives. CALL is one of:",
-     FaultCallNames},
+     kFaultHelp.view()},
     {"--help", OptionValue::kNone, ApplyHelp, "--help, --version", "print this or the version and exit"},
     {"--version", OptionValue::kNone, ApplyVersion, "", ""},
 };
@@ -266,30 +300,6 @@ constexpr std::string_view kUsageTail =
     "(129 hang-up, 131 quit, 138 SIGUSR1, 143 termination ...), 7 the run ended but its\n"
     "--dump could not be written. With --quit-status N a quit ends with N instead of 0.\n";
 
-// The column where an option's help begins; a longer left column puts its
-// help on the lines below.
-constexpr size_t kHelpColumn = 23;
-// The width of --help's lines, as of a terminal's.
-constexpr size_t kHelpWidth = 80;
-
-// Lines of blank-separated words at the help's column, none past kHelpWidth.
-void AppendWrappedWords(const std::string& words, std::string& text) {
-  std::string line;
-  size_t at = 0;
-  while (at < words.size()) {
-    size_t end = words.find(' ', at);
-    if (end == std::string::npos) end = words.size();
-    std::string word = words.substr(at, end - at);
-    at = end + 1;
-    if (!line.empty() && kHelpColumn + line.size() + 1 + word.size() > kHelpWidth) {
-      text += std::string(kHelpColumn, ' ') + line + "\n";
-      line.clear();
-    }
-    if (!line.empty()) line += ' ';
-    line += word;
-  }
-  if (!line.empty()) text += std::string(kHelpColumn, ' ') + line + "\n";
-}
 
 void AppendUsageLines(const HostOption& option, std::string& text) {
   const std::string left = "  " + std::string(option.usage);
@@ -301,7 +311,6 @@ void AppendUsageLines(const HostOption& option, std::string& text) {
     if (c == '\n') text += std::string(kHelpColumn, ' ');
   }
   text += '\n';
-  if (option.helpWords != nullptr) AppendWrappedWords(option.helpWords(), text);
 }
 
 }  // namespace

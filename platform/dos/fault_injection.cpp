@@ -17,29 +17,6 @@ struct Fault {
 
 std::vector<Fault> gFaults;
 
-struct CallName {
-  DosCall call;
-  std::string_view name;
-};
-
-constexpr std::array<CallName, 15> kCallNames{{
-    {DosCall::Open, "open"},           {DosCall::Create, "create"},     {DosCall::Read, "read"},
-    {DosCall::Write, "write"},         {DosCall::Close, "close"},       {DosCall::Delete, "delete"},
-    {DosCall::MakeDir, "makedir"},     {DosCall::ChangeDir, "changedir"}, {DosCall::FindFirst, "findfirst"},
-    {DosCall::FindNext, "findnext"},   {DosCall::GetStamp, "getstamp"}, {DosCall::SetStamp, "setstamp"},
-    {DosCall::DiskFree, "diskfree"},   {DosCall::Exec, "exec"},         {DosCall::Replace, "replace"},
-}};
-
-// One row per call, in the order of DosCall, so that a call added there
-// without a name here stops the build rather than going missing from
-// --fault and its help.
-constexpr bool EveryCallNamedInOrder() {
-  for (size_t i = 0; i < kCallNames.size(); ++i)
-    if (static_cast<size_t>(kCallNames[i].call) != i) return false;
-  return kCallNames.size() == static_cast<size_t>(DosCall::Replace) + 1;
-}
-static_assert(EveryCallNamedInOrder(), "kCallNames names every DosCall, in order");
-
 constexpr uint32_t kLargestCode = 255;
 
 bool ParseNumber(std::string_view text, uint32_t& value) {
@@ -78,22 +55,13 @@ Status FaultAt(DosCall call) {
   return hit;
 }
 
-std::string FaultCallNames() {
-  std::string names;
-  for (const CallName& entry : kCallNames) {
-    if (!names.empty()) names += ' ';
-    names.append(entry.name);
-  }
-  return names;
-}
-
 std::string ParseFaultOption(std::string_view text, FaultSpec& spec) {
   const std::string wanted = "--fault " + std::string(text) + ": wants CALL:N:CODE[:COUNT] (see --help)";
   std::string_view rest = text;
   bool more = false;
   std::string_view name = NextField(rest, more);
-  const CallName* known = nullptr;
-  for (const CallName& entry : kCallNames)
+  const FaultCallName* known = nullptr;
+  for (const FaultCallName& entry : kFaultCallNames)
     if (entry.name == name) known = &entry;
   if (known == nullptr || !more) return wanted;
   uint32_t nth = 0, code = 0, count = 1;

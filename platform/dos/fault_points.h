@@ -2,6 +2,8 @@
 // (see fault_injection.h) hits this use, and the --fault option's syntax.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -20,13 +22,34 @@ struct FaultSpec {
   uint32_t count = 1;
 };
 
+// The name of each call in --fault (CALL), as --help lists them.
+struct FaultCallName {
+  DosCall call;
+  std::string_view name;
+};
+
+inline constexpr std::array<FaultCallName, 15> kFaultCallNames{{
+    {DosCall::Open, "open"},           {DosCall::Create, "create"},       {DosCall::Read, "read"},
+    {DosCall::Write, "write"},         {DosCall::Close, "close"},         {DosCall::Delete, "delete"},
+    {DosCall::MakeDir, "makedir"},     {DosCall::ChangeDir, "changedir"}, {DosCall::FindFirst, "findfirst"},
+    {DosCall::FindNext, "findnext"},   {DosCall::GetStamp, "getstamp"},   {DosCall::SetStamp, "setstamp"},
+    {DosCall::DiskFree, "diskfree"},   {DosCall::Exec, "exec"},           {DosCall::Replace, "replace"},
+}};
+
+// One row per call, in the order of DosCall, so that a call added there
+// without a name here stops the build rather than going missing from
+// --fault and its help.
+constexpr bool EveryCallNamedInOrder() {
+  for (size_t i = 0; i < kFaultCallNames.size(); ++i)
+    if (static_cast<size_t>(kFaultCallNames[i].call) != i) return false;
+  return kFaultCallNames.size() == static_cast<size_t>(DosCall::Replace) + 1;
+}
+static_assert(EveryCallNamedInOrder(), "kFaultCallNames names every DosCall, in order");
+
 // One --fault value, CALL:N:CODE[:COUNT] with CALL the lower-case name of
 // the call ("write:3:101"), N and COUNT from 1, CODE 1..255. Returns what
 // is wrong with it, empty when `spec` holds it.
 std::string ParseFaultOption(std::string_view text, FaultSpec& spec);
 
-// The names CALL may be, one for each DosCall, in its order, with a blank
-// between them (for --help).
-std::string FaultCallNames();
 
 }  // namespace platform

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <string>
 
 #include "platform/dos/device.h"
 #include "platform/dos/errors.h"
@@ -107,7 +106,10 @@ Status DosReplaceFile(std::string_view source, std::string_view target, LinkedTa
   ::close(sourceFd);
   // The trace has named the source when it was created; it now says where
   // that file went.
-  if (status == kOk && TraceEnabled()) TraceAppend("moved to " + std::string(target));
+  if (status == kOk && TraceEnabled()) {
+    TraceAppend("moved to");
+    TraceAppend(target);
+  }
   return status;
 }
 

@@ -124,7 +124,7 @@ TEST(Trace, ListsEveryInstructionOfTheExampleInstallerInTheOrderRun) {
   // not only the temporary file it wrote through.
   std::string editEnd = lineAt("248 end_edit");
   EXPECT_NE(editEnd.find(" end_edit created C:\\FMODTEMP.X2X moved to C:\\AUTOEXEC.STF created C:\\FMODTEMP.X2X "
-                         "moved to C:\\AUTOEXEC.BAT edited C:\\AUTOEXEC.BAT, backup C:\\AUTOEXEC.STF"),
+                         "moved to C:\\AUTOEXEC.BAT edited C:\\AUTOEXEC.BAT backup C:\\AUTOEXEC.STF"),
             std::string::npos)
       << editEnd;
 }
