@@ -9,7 +9,7 @@
 #include "actions/startup_edit.h"
 #include "engine/handlers.h"
 #include "engine/script.h"
-#include "engine/startup.h"
+#include "engine/program_start_end.h"
 #include "format/opcodes.h"
 
 namespace engine {
