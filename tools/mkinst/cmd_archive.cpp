@@ -21,6 +21,7 @@
 #include "codec/lzw_codec.h"
 #include "codec/lzw_producer.h"
 #include "platform/dos/names.h"
+#include "tools/mkinst/archive_total.h"
 #include "tools/mkinst/commands.h"
 #include "tools/mkinst/file_io.h"
 #include "tools/mkinst/piece_pack.h"
@@ -348,13 +349,20 @@ int RunList(const std::vector<std::string>& args) {
     std::cerr << "usage: mkinst list ARCHIVE\n";
     return 2;
   }
-  return ForEachMember(args[0], [](std::string_view name, codec::SpanByteSource& source) {
+  ArchiveTotal total;
+  const int status = ForEachMember(args[0], [&total](std::string_view name, codec::SpanByteSource& source) {
     codec::CountingByteSink counter;
-    const int16_t status = codec::LzwDecode(source, counter);
-    if (status == codec::kLzwStreamComplete)
+    const int16_t decoded = codec::LzwDecode(source, counter);
+    if (decoded == codec::kLzwStreamComplete) {
       std::cout << std::left << std::setw(12) << Shown(name) << ' ' << std::right << std::setw(12) << counter.Count() << '\n';
-    return status;
+      ++total.members;
+      total.bytes += counter.Count();
+    }
+    return decoded;
   });
+  // The whole archive's total, for the space an installation of it needs.
+  if (status == 0) std::cout << FormatArchiveTotal(total) << '\n';
+  return status;
 }
 
 namespace {
