@@ -57,8 +57,8 @@ size_t MinimalPart(const ProductPlan& plan) {
 std::string Opening(const ProductPlan& plan) {
   std::string s;
   s += "# The installation of " + plan.name + ", written by mkinst new from the files\n";
-  s += "# of " + plan.source + ": one archive for each of its folders, and one for\n";
-  s += "# the files at its top, on the disk labelled \"" + plan.label + "\" beside this script.\n";
+  s += "# of " + plan.source + ": the files at its top in one archive, each folder's\n";
+  s += "# in one more, all beside this script on the disk labelled \"" + plan.label + "\".\n";
   s += "# Edit it as you like: it is an ordinary script (docs/script-language.md).\n#\n";
   s += "# Try it on this disk, with a directory standing in for the hard disk C:\n";
   s += "#   mkinst run INSTALL.INST --drive A=. --drive C=HD --label \"A=" + plan.label + "\" --cwd A:\\\n";
