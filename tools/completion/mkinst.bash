@@ -6,7 +6,7 @@
 # against what `mkinst --help` and `INSTALL --help` list.
 
 # The commands, as `mkinst --help` lists them, and the words of mkinst itself.
-_mkinst_commands="compile dump embed list pack run unpack verify help --help --version"
+_mkinst_commands="compile dump embed list new pack run unpack verify help --help --version"
 
 # The options of each command's usage line.
 declare -gA _mkinst_options=(
@@ -14,6 +14,7 @@ declare -gA _mkinst_options=(
   [dump]="-o"
   [embed]="-o --engine"
   [list]=""
+  [new]="-o --name --dir --label"
   [pack]="--force"
   [run]="--engine --quiet -Werror"
   [unpack]=""
@@ -29,6 +30,7 @@ declare -gA _mkinst_arguments=(
   [dump]="file"
   [embed]="image"
   [list]="file"
+  [new]="dir"
   [pack]="file..."
   [run]="script"
   [unpack]="file dir"
@@ -40,6 +42,10 @@ declare -gA _mkinst_arguments=(
 declare -gA _mkinst_values=(
   [-o]="file"
   [--engine]="file"
+  ["new -o"]="dir"
+  [--name]="text"
+  [--dir]="text"
+  [--label]="text"
 )
 
 # INSTALL's host options (`INSTALL --help`), for `mkinst run SCRIPT ...`, and
