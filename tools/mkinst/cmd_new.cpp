@@ -128,6 +128,11 @@ bool Printable(const std::string& text) {
 std::string OptionRefusal(const NewOptions& options) {
   std::error_code code;
   if (!fs::is_directory(options.product, code)) return options.product + ": not a folder";
+  // A disk inside the product would be packed into the next disk made.
+  const fs::path product = fs::weakly_canonical(options.product, code);
+  const fs::path disk = fs::weakly_canonical(options.disk, code);
+  if (std::mismatch(product.begin(), product.end(), disk.begin(), disk.end()).first == product.end())
+    return options.disk + ": lies inside the product folder; make the disk elsewhere";
   if (fs::exists(fs::symlink_status(options.disk, code)) &&
       (!fs::is_directory(options.disk, code) || !fs::is_empty(options.disk, code)))
     return options.disk + ": exists and is not an empty folder; name a new one";

@@ -37,6 +37,15 @@ TEST(MkinstNew, RefusesBeforeWritingAnything) {
       {"a label too long", {{"A.TXT", "x"}}, {"--label", "TWELVE CHARS"}, "--label: \"TWELVE CHARS\""},
       {"a name with a variable", {{"A.TXT", "x"}}, {"--name", "Costs $USERVAR1"}, "--name:"},
   };
+  // A disk inside the product folder is refused too.
+  {
+    ScratchDir dir("mkinst-new");
+    WriteBinaryFile(dir.File("A.TXT"), "x");
+    auto run = RunMkinst({"new", dir.Path(), "-o", dir.File("disk")});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.stderrText.find("lies inside the product folder"), std::string::npos) << run.stderrText;
+    EXPECT_FALSE(fs::exists(dir.File("disk")));
+  }
   for (const Refusal& c : cases) {
     ScratchDir dir("mkinst-new");
     fs::create_directories(dir.File("product"));
