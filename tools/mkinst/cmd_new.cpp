@@ -159,8 +159,11 @@ bool ParseOptions(const std::vector<std::string>& args, NewOptions& options) {
     else return false;
   }
   if (options.product.empty() || options.disk.empty()) return false;
+  const bool named = !options.name.empty();
   if (options.name.empty()) options.name = fs::path(options.product).lexically_normal().filename().string();
   if (options.name.empty()) options.name = fs::absolute(options.product).lexically_normal().parent_path().filename().string();
+  // A folder's long name is cut to fit the screens; only a given one is refused.
+  if (!named) options.name = options.name.substr(0, kLongestName);
   if (options.dir.empty()) options.dir = DirectoryFor(options.name);
   if (options.label.empty()) options.label = LabelFor(options.name);
   return true;

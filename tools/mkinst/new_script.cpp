@@ -155,24 +155,25 @@ std::string Closing(const ProductPlan& plan) {
   std::string s = Section("Done");
   s += "  back_to_desktop\n";
   s += "  status black lightgrey \" ENTER continue\"\n";
-  s += "  window column=12 row=7 width=56 height=9 body=blue frame=white framed=yes shadow=yes \" Done \"\n";
-  s += Write(15, 8, "white blue", plan.name + " is installed in");
-  s += Write(15, 9, "white blue", "$USERVAR2.");
+  s += "  window column=10 row=7 width=60 height=9 body=blue frame=white framed=yes shadow=yes \" Done \"\n";
+  s += Write(13, 8, "white blue", plan.name + " is installed in");
+  s += Write(13, 9, "white blue", "$USERVAR2.");
   if (plan.hasProgram) {
-    s += Write(15, 11, "lightgrey blue", "AUTOEXEC.BAT now has it on its PATH; the old file");
-    s += Write(15, 12, "lightgrey blue", "is kept beside it. Restart the computer to use it.");
+    s += Write(13, 11, "lightgrey blue", "AUTOEXEC.BAT now has it on its PATH; the old file");
+    s += Write(13, 12, "lightgrey blue", "is kept beside it. Restart the computer to use it.");
   }
-  s += Write(15, 14, "yellow blue", "Press ENTER.");
+  s += Write(13, 14, "yellow blue", "Press ENTER.");
   s += "  wait_key ENTER ENTER ENTER ENTER\n";
   if (!plan.readme.empty()) {
     s += Section("The product's " + plan.readme + " in the viewer");
     s += "  back_to_desktop\n";
     s += "  status black lightgrey \" ESC read " + plan.readme + "\"\n";
-    s += "  window column=12 row=8 width=56 height=7 body=blue frame=white framed=yes shadow=yes \" " +
+    s += "  window column=12 row=8 width=56 height=8 body=blue frame=white framed=yes shadow=yes \" " +
          plan.readme + " \"\n";
-    s += Write(15, 9, "white blue", "Thank you for installing " + plan.name + ".");
-    s += Write(15, 11, "lightgrey blue", "PgDn and PgUp turn the pages, ESC ends it.");
-    s += Write(15, 13, "yellow blue", "Press ESC to read " + plan.readme + ".");
+    s += Write(15, 9, "white blue", "Thank you for installing");
+    s += Write(15, 10, "white blue", plan.name + ".");
+    s += Write(15, 12, "lightgrey blue", "PgDn and PgUp turn the pages, ESC ends it.");
+    s += Write(15, 14, "yellow blue", "Press ESC to read " + plan.readme + ".");
     s += "  wait_key ESC ESC ESC ESC\n";
     s += "  clear\n  view " + Quoted("$USERVAR2\\" + plan.readme) + "\n";
   }

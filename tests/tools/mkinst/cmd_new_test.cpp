@@ -36,12 +36,13 @@ TEST(MkinstNew, RefusesBeforeWritingAnything) {
       {"a directory name DOS cannot hold", {{"A.TXT", "x"}}, {"--dir", "TOOLONGNAME"}, "--dir: \"TOOLONGNAME\""},
       {"a label too long", {{"A.TXT", "x"}}, {"--label", "TWELVE CHARS"}, "--label: \"TWELVE CHARS\""},
       {"a name with a variable", {{"A.TXT", "x"}}, {"--name", "Costs $USERVAR1"}, "--name:"},
+      {"a name too long for the screens", {{"A.TXT", "x"}}, {"--name", std::string(41, 'n')}, "--name:"},
   };
   // A disk inside the product folder is refused too.
   {
     ScratchDir dir("mkinst-new");
     WriteBinaryFile(dir.File("A.TXT"), "x");
-    auto run = RunMkinst({"new", dir.Path(), "-o", dir.File("disk")});
+    auto run = RunMkinst({"new", dir.Path(), "-o", dir.File("disk"), "--name", "Inside"});
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_NE(run.stderrText.find("lies inside the product folder"), std::string::npos) << run.stderrText;
     EXPECT_FALSE(fs::exists(dir.File("disk")));
@@ -113,6 +114,18 @@ TEST(MkinstNew, TheScriptFollowsTheProductsShape) {
     EXPECT_TRUE(fs::exists(dir.File("disk/INSTALL"))) << c.what;
     EXPECT_FALSE(fs::exists(dir.File("disk/INSTALL.IMG"))) << c.what;
   }
+}
+
+TEST(MkinstNew, TheLongestNameFitsEveryScreen) {
+  // Every screen of the script at once: a program, a README, two parts;
+  // the compile inside mkinst new is -Werror, so a text past its window fails it.
+  ScratchDir dir("mkinst-new");
+  for (const char* file : {"GO.EXE", "README.TXT", "DATA/A.DAT"}) {
+    fs::create_directories(fs::path(dir.File(std::string("product/") + file)).parent_path());
+    WriteBinaryFile(dir.File(std::string("product/") + file), file);
+  }
+  auto run = RunMkinst({"new", dir.File("product"), "-o", dir.File("disk"), "--name", std::string(40, 'W')});
+  EXPECT_EQ(run.exitStatus, 0) << run.stderrText;
 }
 
 TEST(MkinstNew, ArchivesOfFoldersOfOneNameGetNamesOfTheirOwn) {
