@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "engine/opcodes.h"
+#include "format/opcodes.h"
 #include "platform/dos_state.h"
 #include "platform/fault_injection.h"
 #include "tests/support/dos_fixture.h"
@@ -14,8 +14,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-using namespace engine;
 using platform::DosCall;
 using platform::DosFile;
 using platform::Status;
@@ -314,10 +312,10 @@ TEST_F(FaultInjectionTest, MalformedFaultOptionsAreRefused) {
 // a script sees a full disk at the use chosen and goes on at any other.
 TEST(FaultOption, EndToEndTheChosenUseOfTheRunFails) {
   testing_support::ImageBuilder b;
-  b.Add(op::RequiredSpace, {0, 0, 0, 1, 0, 0, 0, 0});  // 1,000 bytes
-  b.Add(op::CheckSpace, {}, {"C:\\GAMES"});
-  b.Add(op::CheckSpace, {}, {"C:\\GAMES"});
-  b.Add(op::End);
+  b.Add(format::op::RequiredSpace, {0, 0, 0, 1, 0, 0, 0, 0});  // 1,000 bytes
+  b.Add(format::op::CheckSpace, {}, {"C:\\GAMES"});
+  b.Add(format::op::CheckSpace, {}, {"C:\\GAMES"});
+  b.Add(format::op::End);
   std::string dir = testing_support::MakeScratchDir("fault-option");
   std::string image = dir + "/check.img";
   ASSERT_TRUE(b.Save(image));
