@@ -2,8 +2,9 @@
 
 #include "actions/activity_log.h"
 #include "actions/log_captions.h"
-#include "actions/dos_names.h"
+#include "actions/path_cleanup.h"
 #include "actions/run_ledger.h"
+#include "base/dos_path_split.h"
 #include "codec/archive_check.h"
 #include "codec/archive_member.h"
 #include "codec/codec_stream_io.h"
@@ -161,7 +162,7 @@ ExtractResult ExtractArchive(std::string_view archivePath, std::string_view dest
     codec::CloseArchive();
     return {base::OutOfMemory, false};
   }
-  MemberContext context{base::Text12(SplitDosPath(archive.view()).FileName()), nullptr};
+  MemberContext context{base::Text12(base::SplitDosPath(archive.view()).FileName()), nullptr};
   ExtractResult result;
   size_t index = 0;
   for (;;) {

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "actions/dos_names.h"
+#include "actions/path_cleanup.h"
 #include "actions/run_ledger.h"
 #include "console/messages.h"
 #include "platform/platform.h"

@@ -5,9 +5,9 @@
 #include "actions/activity_log.h"
 #include "actions/archive_extraction.h"
 #include "actions/copy_file.h"
-#include "actions/dos_names.h"
 #include "actions/log_captions.h"
 #include "actions/run_ledger.h"
+#include "base/dos_path_split.h"
 #include "console/messages.h"
 #include "platform/platform.h"
 
@@ -55,7 +55,7 @@ bool IsCopyPattern(std::string_view source) {
 }
 
 Outcome CopyFiles(std::string_view source, std::string_view destinationDirectory, const StatusField& field) {
-  const DosPathParts parts = SplitDosPath(source);
+  const base::DosPathParts parts = base::SplitDosPath(source);
   if (!IsCopyPattern(source)) return CopyOne(parts.directory, parts.FileName(), destinationDirectory, field);
   platform::SearchRec rec;
   bool started = false;
@@ -80,7 +80,7 @@ Outcome CopyFiles(std::string_view source, std::string_view destinationDirectory
 }
 
 Outcome ExtractInto(std::string_view source, std::string_view destinationDirectory, const StatusField& field) {
-  const DosPathParts parts = SplitDosPath(source);
+  const base::DosPathParts parts = base::SplitDosPath(source);
   if (destinationDirectory.size() + parts.baseName.size() > kBatchPathChars) return Outcome::Done;
   const base::Text12 fileName(parts.FileName());
   ShowStatusName(field, fileName.view());

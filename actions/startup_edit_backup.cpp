@@ -2,7 +2,7 @@
 #include "actions/startup_edit_backup.h"
 
 #include "actions/copy_file.h"
-#include "actions/dos_names.h"
+#include "actions/path_cleanup.h"
 #include "actions/run_ledger.h"
 #include "base/status_codes.h"
 #include "console/messages.h"

@@ -5,9 +5,10 @@
 
 #include <algorithm>
 
-#include "actions/dos_names.h"
+#include "actions/path_cleanup.h"
 #include "base/ascii.h"
 #include "base/counted_string.h"
+#include "base/dos_path_split.h"
 
 namespace actions {
 namespace {
@@ -86,7 +87,7 @@ EditSettings CollectEditSettings(std::span<const EditItem> items) {
 }
 
 EditPaths EditPathsFor(const EditSettings& settings) {
-  const DosPathParts parts = SplitDosPath(settings.file);
+  const base::DosPathParts parts = base::SplitDosPath(settings.file);
   EditPaths paths;
   paths.fileName = parts.baseName + parts.extension;
   paths.file = parts.directory + paths.fileName;

@@ -1,6 +1,6 @@
 #include "actions/volume_label.h"
 
-#include "actions/dos_names.h"
+#include "actions/path_cleanup.h"
 #include "console/messages.h"
 #include "platform/platform.h"
 

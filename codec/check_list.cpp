@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "base/decimal_text.h"
+
 namespace codec {
 
 namespace {
@@ -16,8 +18,6 @@ bool IsPlainNameByte(uint8_t byte) { return byte >= '!' && byte <= '~' && byte !
 void AppendHex(std::string& out, uint32_t value, int digits) {
   for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out += kHex[(value >> shift) & 15];
 }
-
-void AppendNumber(std::string& out, uint32_t value) { out += std::to_string(value); }
 
 std::string EscapedName(std::string_view name) {
   std::string out;
@@ -133,9 +133,9 @@ std::string FormatCheckList(const CheckList& list) {
   std::string out(kHeaderLine);
   for (const CheckEntry& entry : list.members) {
     out += kMemberWord;
-    AppendNumber(out, entry.offset);
+    base::AppendNumber(out, entry.offset);
     out += ' ';
-    AppendNumber(out, entry.size);
+    base::AppendNumber(out, entry.size);
     out += ' ';
     AppendHex(out, entry.crc, 8);
     out += ' ';
@@ -144,9 +144,9 @@ std::string FormatCheckList(const CheckList& list) {
   }
   const uint32_t listCrc = Crc32(0, reinterpret_cast<const uint8_t*>(out.data()), out.size());
   out += kEndWord;
-  AppendNumber(out, static_cast<uint32_t>(list.members.size()));
+  base::AppendNumber(out, static_cast<uint32_t>(list.members.size()));
   out += ' ';
-  AppendNumber(out, list.archiveBytes);
+  base::AppendNumber(out, list.archiveBytes);
   out += ' ';
   AppendHex(out, listCrc, 8);
   out += '\n';

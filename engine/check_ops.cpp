@@ -5,7 +5,7 @@
 #include "base/ascii.h"
 #include "engine/handlers.h"
 #include "engine/script.h"
-#include "engine/startup.h"
+#include "engine/program_start_end.h"
 
 namespace engine {
 

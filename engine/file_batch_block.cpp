@@ -5,13 +5,13 @@
 // returns with InstructionPointer on the 102.
 #include <string>
 
-#include "actions/dos_names.h"
 #include "actions/file_batch.h"
+#include "actions/path_cleanup.h"
 #include "actions/volume_label.h"
 #include "base/ascii.h"
 #include "engine/handlers.h"
+#include "engine/program_start_end.h"
 #include "engine/script.h"
-#include "engine/startup.h"
 #include "format/opcodes.h"
 
 namespace engine {

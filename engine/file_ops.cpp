@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "actions/activity_log.h"
-#include "actions/dos_names.h"
+#include "actions/path_cleanup.h"
 #include "actions/script_file.h"
 #include "base/ascii.h"
 #include "engine/handlers.h"
 #include "engine/script.h"
-#include "engine/startup.h"
+#include "engine/program_start_end.h"
 
 namespace engine {
 

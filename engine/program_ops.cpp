@@ -4,7 +4,7 @@
 #include "actions/run_program.h"
 #include "engine/handlers.h"
 #include "engine/script.h"
-#include "engine/startup.h"
+#include "engine/program_start_end.h"
 #include "engine/variables.h"
 
 namespace engine {

@@ -8,8 +8,8 @@
 
 #include "actions/startup_edit.h"
 #include "engine/handlers.h"
+#include "engine/program_start_end.h"
 #include "engine/script.h"
-#include "engine/startup.h"
 #include "format/opcodes.h"
 
 namespace engine {

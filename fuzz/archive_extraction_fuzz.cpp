@@ -13,7 +13,7 @@
 
 #include "actions/archive_extraction.h"
 #include "fuzz/harness.h"
-#include "engine/startup.h"
+#include "engine/program_start_end.h"
 #include "platform/platform.h"
 
 namespace {

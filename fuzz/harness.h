@@ -10,7 +10,7 @@
 #include <string>
 
 #include "actions/activity_log.h"
-#include "engine/startup.h"
+#include "engine/program_start_end.h"
 #include "platform/platform.h"
 
 namespace fuzz_harness {

@@ -15,8 +15,8 @@
 #include "engine/interpreter.h"
 #include "fuzz/harness.h"
 #include "engine/script.h"
-#include "engine/startup.h"
-#include "platform/fault_injection.h"
+#include "engine/program_start_end.h"
+#include "platform/dos/fault_injection.h"
 #include "platform/platform.h"
 
 namespace {

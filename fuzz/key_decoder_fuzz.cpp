@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/keydecode.h"
+#include "platform/terminal/key_decode.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 #include "actions/startup_edit.h"
 #include "fuzz/harness.h"
-#include "engine/startup.h"
+#include "engine/program_start_end.h"
 #include "platform/platform.h"
 #include "tests/support/dos_lines.h"
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/fault_points.h"
+#include "platform/dos/fault_points.h"
 
 namespace platform {
 
@@ -41,6 +41,12 @@ struct HostOptions {
 };
 
 HostOptions& Host();
+
+// The process (host_process.cpp). InstallSignalHandlers makes every ending
+// signal end the run the orderly way; ResetRunEnd forgets a run's end (its
+// exit hook, steps and final lines) before the next start.
+void InstallSignalHandlers();
+void ResetRunEnd();
 // The read end of a pipe that every ending signal writes a byte to (-1
 // when there is none): a wait for input polls it beside its own file, so a
 // signal that came just before the wait began still ends it.
@@ -48,10 +54,14 @@ int SignalWakeFd();
 // Empties that pipe; called once the pending signal has been looked at.
 void DrainSignalWake();
 
+// The host options (host_options.cpp), one row of a table each: a new
+// option is a field here, a row and its handler there.
 // Parses argv[1..] into options. Returns an error message (empty when all is
 // well). `action` is set to "help" or "version" for those options.
 std::string ParseHostOptions(const std::vector<std::string>& args, HostOptions& options,
                              std::string& action);
+// The text of --help, its option lines made from the same table.
+std::string HostUsage();
 // Key notation of --keys into fed keys. Returns an error message or empty.
 std::string ParseKeyNotation(std::string_view text, std::deque<int>& keys);
 
@@ -109,7 +119,17 @@ class Backend {
   virtual void ResumeAfterChild() { Present(); }
 };
 
+// The backend choice (host_backend.cpp). CurrentBackend is the chosen one
+// (headless when none was chosen); ChooseBackend picks the terminal or,
+// headless asked or no terminal on standard input and output, the screen in
+// memory (setting options.headless), and returns why the terminal cannot be
+// used, or empty. PresentIfChosen and RestoreBackend do nothing before a
+// choice.
 Backend& CurrentBackend();
+std::string ChooseBackend(HostOptions& options);
+void UseHeadlessBackend();
+void PresentIfChosen();
+void RestoreBackend();
 std::unique_ptr<Backend> MakeHeadlessBackend();
 // Returns nullptr (and a reason) when the terminal cannot be used.
 std::unique_ptr<Backend> MakeTerminalBackend(std::string& reason);

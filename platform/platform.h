@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/key_codes.h"
+
 namespace platform {
 
 // ---------------------------------------------------------------------------
@@ -53,13 +55,7 @@ void ClearScreen();
 // Waits for a key and returns one byte. A key without a character arrives
 // as 0, and its scan code is what the next call returns. Nothing is echoed.
 uint8_t ReadKey();
-// What ReadKey gives for the keys the program looks at.
-inline constexpr uint8_t kExtendedKey = 0;
-inline constexpr uint8_t kKeyBackspace = 8;
-inline constexpr uint8_t kKeyEnter = 13;
-inline constexpr uint8_t kKeyEsc = 27;
-inline constexpr uint8_t kScanHome = 71, kScanUp = 72, kScanPgUp = 73, kScanLeft = 75, kScanRight = 77,
-                         kScanEnd = 79, kScanDown = 80, kScanPgDn = 81, kScanIns = 82, kScanDel = 83;
+// What ReadKey gives for each key: platform/key_codes.h.
 // Waits that many milliseconds (headless: only counted, in the console
 // state's sleptMs).
 void Delay(uint16_t ms);

@@ -12,7 +12,7 @@
 
 #include "platform/host.h"
 #include "platform/host_output_file.h"
-#include "platform/key_names.h"
+#include "platform/terminal/key_names.h"
 #include "platform/platform.h"
 
 namespace platform {

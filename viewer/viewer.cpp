@@ -11,7 +11,7 @@
 #include "console/messages.h"
 #include "platform/platform.h"
 #include "viewer/document.h"
-#include "viewer/document_name.h"
+#include "base/dos_path_split.h"
 #include "viewer/page.h"
 #include "viewer/print.h"
 #include "viewer/search.h"
@@ -26,9 +26,6 @@ struct ViewerKey {
   uint8_t code;
   KeyEffect effect;
 };
-
-constexpr uint8_t kScanF4 = 62;
-constexpr uint8_t kScanF8 = 66;
 
 // Each code the console delivers is compared on its own: a function or
 // cursor key arrives as 0 (no effect) and then its scan code, so the
@@ -45,18 +42,18 @@ constexpr std::array<ViewerKey, 11> kViewerKeys = {{
     {platform::kScanUp, KeyEffect::PreviousPage},
     {'9', KeyEffect::PreviousPage},
     {'8', KeyEffect::PreviousPage},
-    {kScanF8, KeyEffect::Print},
-    {kScanF4, KeyEffect::Search},
+    {platform::kScanF8, KeyEffect::Print},
+    {platform::kScanF4, KeyEffect::Search},
 }};
 static_assert(platform::kScanPgDn == 'Q' && platform::kScanDown == 'P' && platform::kScanPgUp == 'I' &&
-              platform::kScanUp == 'H' && kScanF8 == 'B' && kScanF4 == '>');
+              platform::kScanUp == 'H' && platform::kScanF8 == 'B' && platform::kScanF4 == '>');
 
 constexpr int kFileNotFoundCode = 2;
 
 // Opens the document by its DOS name; on failure asks whether to retry.
 // False when the user gave up.
 bool OpenDocument(std::string_view name, Document& document) {
-  DosName dosName = SplitDosName(name);
+  const base::DosPathParts dosName = base::SplitDosPath(name);
   while (document.Open(dosName.Path()) != platform::kOk) {
     if (console::MessageDialog(kFileNotFoundCode, dosName.FileName()) != console::AnswerRetry) return false;
   }

@@ -8,7 +8,7 @@
 #include "actions/file_batch.h"
 #include "actions/script_file.h"
 #include "format/opcodes.h"
-#include "platform/fault_injection.h"
+#include "platform/dos/fault_injection.h"
 #include "tests/support/actions_fixture.h"
 
 namespace {

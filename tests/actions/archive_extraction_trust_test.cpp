@@ -12,7 +12,7 @@
 #include "base/status_codes.h"
 #include "codec/check_list.h"
 #include "format/opcodes.h"
-#include "platform/fault_injection.h"
+#include "platform/dos/fault_injection.h"
 #include "tests/support/actions_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "codec/lzw_codec.h"
 #include "codec/lzw_producer.h"
 #include "console/messages.h"
-#include "platform/fault_injection.h"
+#include "platform/dos/fault_injection.h"
 #include "tests/support/codec_fixture.h"
 #include "tests/support/dos_fixture.h"
 

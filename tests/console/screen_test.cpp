@@ -3,7 +3,7 @@
 
 #include "base/ascii.h"
 #include "console/screen.h"
-#include "engine/startup.h"
+#include "engine/program_start_end.h"
 #include "platform/platform.h"
 
 using namespace base;

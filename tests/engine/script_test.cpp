@@ -5,7 +5,7 @@
 #include "engine/handlers.h"
 #include "format/opcodes.h"
 #include "engine/script.h"
-#include "engine/startup.h"
+#include "engine/program_start_end.h"
 #include "engine/variables.h"
 #include "platform/host.h"
 #include "platform/platform.h"

@@ -18,7 +18,7 @@
 #include "codec/byte_io.h"
 #include "codec/lzw_codec.h"
 #include "codec/lzw_producer.h"
-#include "engine/startup.h"
+#include "engine/program_start_end.h"
 #include "platform/platform.h"
 #include "tests/support/screens_fixture.h"
 #include "tests/support/image_builder.h"

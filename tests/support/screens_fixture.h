@@ -15,7 +15,7 @@
 #include "console/line_editor.h"
 #include "engine/interpreter.h"
 #include "engine/script.h"
-#include "engine/startup.h"
+#include "engine/program_start_end.h"
 #include "platform/platform.h"
 #include "tests/support/image_builder.h"
 #include "tests/support/run_install.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "actions/activity_log.h"
-#include "engine/startup.h"
+#include "engine/program_start_end.h"
 #include "platform/platform.h"
 #include "tests/support/image_builder.h"
 #include "tests/support/run_install.h"

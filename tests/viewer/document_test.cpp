@@ -5,7 +5,6 @@
 
 #include "tests/support/dos_fixture.h"
 #include "viewer/document.h"
-#include "viewer/document_name.h"
 
 namespace {
 
@@ -143,31 +142,6 @@ TEST_F(DocumentTest, OpenReportsTheDosStatus) {
   EXPECT_FALSE(document.IsOpen());
   EXPECT_TRUE(document.AtEnd());
   EXPECT_EQ(document.Open("C:\\NODIR\\DOC.TXT"), platform::kPathNotFound);
-}
-
-TEST(DocumentName, SplitTheDosWay) {
-  struct Case {
-    const char* name;
-    const char* path;
-    const char* fileName;
-  } cases[] = {
-      {"READMEFILE.TEXT", "READMEFI.TEX", "READMEFI.TEX"},
-      {"C:\\DOCS\\README.TXT", "C:\\DOCS\\README.TXT", "README.TXT"},
-      {"A:READ.ME", "A:READ.ME", "READ.ME"},
-      {"C:\\MY.DIR\\NOTES", "C:\\MY.DIR\\NOTES", "NOTES"},
-      {"C:\\DOCS\\LONGNAMEHERE.A.B", "C:\\DOCS\\LONGNAME.A.B", "LONGNAME.A.B"},
-      {"C:\\DOCS\\", "C:\\DOCS\\", ""},
-      {"", "", ""},
-  };
-  for (const Case& c : cases) {
-    viewer::DosName name = viewer::SplitDosName(c.name);
-    EXPECT_EQ(name.Path(), c.path) << c.name;
-    EXPECT_EQ(name.FileName(), c.fileName) << c.name;
-  }
-  std::string longDirectory = "C:\\" + std::string(70, 'D') + "\\FILE.TXT";
-  viewer::DosName name = viewer::SplitDosName(longDirectory);
-  EXPECT_EQ(name.directory.size(), 67u);
-  EXPECT_EQ(name.FileName(), "FILE.TXT");
 }
 
 }  // namespace

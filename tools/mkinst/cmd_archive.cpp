@@ -20,7 +20,7 @@
 #include "codec/check_list.h"
 #include "codec/lzw_codec.h"
 #include "codec/lzw_producer.h"
-#include "platform/dos_names.h"
+#include "platform/dos/names.h"
 #include "tools/mkinst/commands.h"
 #include "tools/mkinst/file_io.h"
 #include "tools/mkinst/piece_pack.h"
@@ -252,6 +252,8 @@ std::string ArchivePathRefusal(const std::string& archivePath, const std::vector
 
 constexpr std::string_view kPackUsage = "usage: mkinst pack [--force] ARCHIVE FILE...\n";
 
+}  // namespace
+
 int RunPack(const std::vector<std::string>& givenArgs) {
   std::vector<std::string> args = givenArgs;
   const bool force = !args.empty() && args.front() == "--force";
@@ -303,6 +305,8 @@ int RunPack(const std::vector<std::string>& givenArgs) {
   return 0;
 }
 
+namespace {
+
 // Calls `member` with each member's stored name and a source positioned at
 // its stream, which `member` must decode. Returns the exit status.
 template <class MemberFn>
@@ -337,6 +341,8 @@ int ForEachMember(const std::string& archivePath, MemberFn member) {
   return status;
 }
 
+}  // namespace
+
 int RunList(const std::vector<std::string>& args) {
   if (args.size() != 1) {
     std::cerr << "usage: mkinst list ARCHIVE\n";
@@ -350,6 +356,8 @@ int RunList(const std::vector<std::string>& args) {
     return status;
   });
 }
+
+namespace {
 
 // Takes every byte of a decoded member for its CRC, in runs.
 class CrcByteSink {
@@ -434,6 +442,8 @@ bool VerifyArchive(const std::string& archivePath) {
   return agree;
 }
 
+}  // namespace
+
 int RunVerify(const std::vector<std::string>& args) {
   if (args.empty()) {
     std::cerr << "usage: mkinst verify ARCHIVE...\n";
@@ -489,20 +499,4 @@ int RunUnpack(const std::vector<std::string>& args) {
   return writeFailed ? 1 : status;
 }
 
-const RegisterSubcommand kPack({"pack", "pack [--force] ARCHIVE FILE...",
-                                "compress files into an archive, each under its base name in upper case, and "
-                                "write its check list beside it (DISK1.ARC: DISK1.SUM, each member's offset, "
-                                "size, CRC-32 and name; see docs/archive-format.md); an existing file that is "
-                                "not an archive is replaced only with --force",
-                                RunPack});
-const RegisterSubcommand kVerify({"verify", "verify ARCHIVE...",
-                                  "decode each archive whole and hold it against its check list: status 0 when "
-                                  "all agree, 1 with a line for each member that does not",
-                                  RunVerify});
-const RegisterSubcommand kList({"list", "list ARCHIVE", "show the members of an archive and their sizes", RunList});
-const RegisterSubcommand kUnpack({"unpack", "unpack ARCHIVE DIR",
-                                  "extract every member of an archive into DIR, as an installation would",
-                                  RunUnpack});
-
-}  // namespace
 }  // namespace mkinst

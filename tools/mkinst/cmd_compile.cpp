@@ -19,6 +19,8 @@ std::string DefaultOutput(const std::string& script) {
   return script.substr(0, dot) + ".img";
 }
 
+}  // namespace
+
 int RunCompile(const std::vector<std::string>& args) {
   std::string script, output;
   CompileOptions options;
@@ -59,11 +61,4 @@ int RunCompile(const std::vector<std::string>& args) {
   return 0;
 }
 
-const RegisterSubcommand kCompile({"compile", "compile SCRIPT [-o IMAGE] [--quiet] [-Werror]",
-                                   "compile a script source into an 18,140-byte image (default IMAGE: SCRIPT.img) "
-                                   "and say how much of the image's room it takes (--quiet: not); warnings do not "
-                                   "stop it unless -Werror is given",
-                                   RunCompile});
-
-}  // namespace
 }  // namespace mkinst

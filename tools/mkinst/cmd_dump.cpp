@@ -8,8 +8,6 @@
 #include "tools/mkinst/image_locate.h"
 
 namespace mkinst {
-namespace {
-
 int RunDump(const std::vector<std::string>& args) {
   std::string input, output;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -54,10 +52,4 @@ int RunDump(const std::vector<std::string>& args) {
   return 0;
 }
 
-const RegisterSubcommand kDump({"dump", "dump IMAGE|INSTALL [-o SCRIPT]",
-                                "write an image (or the image inside an engine) as script source that compiles "
-                                "back to the same bytes",
-                                RunDump});
-
-}  // namespace
 }  // namespace mkinst

@@ -27,6 +27,8 @@ std::string DefaultEmbedEngine() {
   return DefaultEngine();
 }
 
+}  // namespace
+
 int RunEmbed(const std::vector<std::string>& args) {
   std::string imagePath, output, engine;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -96,11 +98,4 @@ int RunEmbed(const std::vector<std::string>& args) {
   return 0;
 }
 
-const RegisterSubcommand kEmbed({"embed", "embed IMAGE -o OUT [--engine INSTALL]",
-                                 "write a copy of the engine that runs IMAGE (default engine: the release build, "
-                                 "release/INSTALL beside mkinst, else the installed engine, else the INSTALL beside "
-                                 "it); the directory of OUT is made when missing",
-                                 RunEmbed});
-
-}  // namespace
 }  // namespace mkinst

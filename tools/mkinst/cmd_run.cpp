@@ -55,6 +55,8 @@ int ExitStatusOf(int systemResult) {
   return 128 + (systemResult & 0x7F);
 }
 
+}  // namespace
+
 int RunRun(const std::vector<std::string>& args) {
   std::string engine;
   CompileOptions options;
@@ -99,11 +101,4 @@ int RunRun(const std::vector<std::string>& args) {
   return status;
 }
 
-const RegisterSubcommand kRun({"run", "run [--engine INSTALL] [--quiet] [-Werror] SCRIPT [INSTALL host options ...]",
-                               "compile SCRIPT (as compile does, summary and warnings included) and run it at once "
-                               "with the engine (default: the INSTALL beside mkinst, else the installed engine); ends with the engine's exit status, or 1 when the script has errors "
-                               "or the engine cannot be started",
-                               RunRun});
-
-}  // namespace
 }  // namespace mkinst

@@ -1,28 +1,22 @@
-// mkinst subcommands. Each subcommand lives in its own file and registers
-// itself with a static RegisterSubcommand object; main.cpp dispatches on the
-// first argument.
+// mkinst's subcommands: each lives in its own file (cmd_*.cpp) and is run
+// by its function here; the table in main.cpp names them, with their
+// usage and help, and dispatches on the first argument.
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace mkinst {
 
-// Returns the process exit status: 0 success, 1 error in the input, 2 usage.
-using SubcommandFn = int (*)(const std::vector<std::string>& args);
-
-struct Subcommand {
-  std::string_view name;
-  std::string_view usage;    // one line, e.g. "compile SCRIPT -o IMAGE"
-  std::string_view summary;  // one line of help
-  SubcommandFn run;
-};
-
-const std::vector<Subcommand>& Subcommands();
-
-struct RegisterSubcommand {
-  explicit RegisterSubcommand(const Subcommand& command);
-};
+// Each returns the process exit status: 0 success, 1 error in the input,
+// 2 usage.
+int RunCompile(const std::vector<std::string>& args);
+int RunDump(const std::vector<std::string>& args);
+int RunEmbed(const std::vector<std::string>& args);
+int RunList(const std::vector<std::string>& args);
+int RunPack(const std::vector<std::string>& args);
+int RunRun(const std::vector<std::string>& args);
+int RunUnpack(const std::vector<std::string>& args);
+int RunVerify(const std::vector<std::string>& args);
 
 }  // namespace mkinst

@@ -1,8 +1,9 @@
-// mkinst: the authoring tool. Dispatches on its first argument to one of the
-// registered subcommands (see commands.h).
+// mkinst: the authoring tool. Dispatches on its first argument to one of
+// the subcommands of the table below (their functions: commands.h).
 #include <algorithm>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/mkinst/commands.h"
@@ -11,12 +12,56 @@ namespace {
 
 constexpr std::string_view kVersion = "mkinst 1.0";
 
+struct Subcommand {
+  std::string_view name;
+  std::string_view usage;    // one line, e.g. "compile SCRIPT -o IMAGE"
+  std::string_view summary;  // one line of help
+  int (*run)(const std::vector<std::string>& args);
+};
+
+// In the order help lists them.
+constexpr Subcommand kSubcommands[] = {
+    {"compile", "compile SCRIPT [-o IMAGE] [--quiet] [-Werror]",
+     "compile a script source into an 18,140-byte image (default IMAGE: SCRIPT.img) "
+     "and say how much of the image's room it takes (--quiet: not); warnings do not "
+     "stop it unless -Werror is given",
+     mkinst::RunCompile},
+    {"dump", "dump IMAGE|INSTALL [-o SCRIPT]",
+     "write an image (or the image inside an engine) as script source that compiles "
+     "back to the same bytes",
+     mkinst::RunDump},
+    {"embed", "embed IMAGE -o OUT [--engine INSTALL]",
+     "write a copy of the engine that runs IMAGE (default engine: the release build, "
+     "release/INSTALL beside mkinst, else the installed engine, else the INSTALL beside "
+     "it); the directory of OUT is made when missing",
+     mkinst::RunEmbed},
+    {"list", "list ARCHIVE", "show the members of an archive and their sizes", mkinst::RunList},
+    {"pack", "pack [--force] ARCHIVE FILE...",
+     "compress files into an archive, each under its base name in upper case, and "
+     "write its check list beside it (DISK1.ARC: DISK1.SUM, each member's offset, "
+     "size, CRC-32 and name; see docs/archive-format.md); an existing file that is "
+     "not an archive is replaced only with --force",
+     mkinst::RunPack},
+    {"run", "run [--engine INSTALL] [--quiet] [-Werror] SCRIPT [INSTALL host options ...]",
+     "compile SCRIPT (as compile does, summary and warnings included) and run it at once "
+     "with the engine (default: the INSTALL beside mkinst, else the installed engine); ends with the engine's exit "
+     "status, or 1 when the script has errors "
+     "or the engine cannot be started",
+     mkinst::RunRun},
+    {"unpack", "unpack ARCHIVE DIR", "extract every member of an archive into DIR, as an installation would",
+     mkinst::RunUnpack},
+    {"verify", "verify ARCHIVE...",
+     "decode each archive whole and hold it against its check list: status 0 when "
+     "all agree, 1 with a line for each member that does not",
+     mkinst::RunVerify},
+};
+static_assert(std::is_sorted(std::begin(kSubcommands), std::end(kSubcommands),
+                             [](const Subcommand& a, const Subcommand& b) { return a.name < b.name; }),
+              "help lists the subcommands by name");
+
 void PrintUsage(std::ostream& out) {
-  std::vector<mkinst::Subcommand> commands = mkinst::Subcommands();
-  std::sort(commands.begin(), commands.end(),
-            [](const mkinst::Subcommand& a, const mkinst::Subcommand& b) { return a.name < b.name; });
   out << "usage: mkinst COMMAND [ARGUMENTS]\n\ncommands:\n";
-  for (const mkinst::Subcommand& command : commands) {
+  for (const Subcommand& command : kSubcommands) {
     out << "  mkinst " << command.usage << "\n      " << command.summary << "\n";
   }
   out << "\nmkinst help shows this list; the script language is described in docs/script-language.md.\n";
@@ -31,8 +76,8 @@ int Finished(int status) {
   return 1;
 }
 
-const mkinst::Subcommand* Find(std::string_view name) {
-  for (const mkinst::Subcommand& command : mkinst::Subcommands())
+const Subcommand* Find(std::string_view name) {
+  for (const Subcommand& command : kSubcommands)
     if (command.name == name) return &command;
   return nullptr;
 }
@@ -54,7 +99,7 @@ int main(int argc, char** argv) {
     std::cout << kVersion << "\n";
     return Finished(0);
   }
-  const mkinst::Subcommand* command = Find(name);
+  const Subcommand* command = Find(name);
   if (command == nullptr) {
     std::cerr << "mkinst: unknown command '" << name << "' (mkinst help lists the commands)\n";
     return 2;

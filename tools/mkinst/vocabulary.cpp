@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "platform/key_codes.h"
 #include "tools/mkinst/suggest.h"
 
 namespace mkinst {
@@ -18,7 +19,12 @@ struct KeyName {
 };
 // Names of the keys a script waits for; letters name their upper-case codes.
 constexpr std::array<KeyName, 6> kKeyNames = {{
-    {"ENTER", 13}, {"ESC", 27}, {"TAB", 9}, {"BACKSPACE", 8}, {"BS", 8}, {"SPACE", 32}}};
+    {"ENTER", platform::kKeyEnter},
+    {"ESC", platform::kKeyEsc},
+    {"TAB", platform::kKeyTab},
+    {"BACKSPACE", platform::kKeyBackspace},
+    {"BS", platform::kKeyBackspace},
+    {"SPACE", platform::kKeySpace}}};
 
 std::string Lower(std::string_view word) { return base::LowerCase(word); }
 std::string Upper(std::string_view word) { return base::UpperCase(word); }
