@@ -28,7 +28,7 @@ bool CheckFreeSpace(std::string_view path, int32_t requiredBytes) {
   int32_t free = platform::DosDiskFree(DriveNamedIn(path));
   if (platform::TraceEnabled()) {
     char line[64];
-    std::snprintf(line, sizeof line, "drive %c: %ld bytes free, %ld needed", 'A' + DriveNamedIn(path) - 1,
+    std::snprintf(line, sizeof line, "%c: %ld free, %ld needed", 'A' + DriveNamedIn(path) - 1,
                   static_cast<long>(free), static_cast<long>(requiredBytes));
     platform::TraceAppend(line);
   }

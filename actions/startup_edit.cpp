@@ -73,17 +73,6 @@ void DiscardTemporary(const EditPaths& paths, platform::TextFile& out) {
   NoteScratchGone(paths.temporary);
 }
 
-// The trace's account of the edit: the temporary file it wrote through is
-// named by each creation, so the end names what the edit left.
-void TraceEdited(const EditSettings& settings, const EditPaths& paths) {
-  if (!platform::TraceEnabled()) return;
-  platform::TraceAppend("edited");
-  platform::TraceAppend(paths.file);
-  if (settings.backup.empty()) return;
-  platform::TraceAppend("backup");
-  platform::TraceAppend(paths.backup);
-}
-
 }  // namespace
 
 Outcome EditStartupFile(std::span<const EditItem> items) {
@@ -120,7 +109,16 @@ Outcome EditStartupFile(std::span<const EditItem> items) {
     if (!failure) {
       NoteWritten(paths.file, MadeKind::StartupEdited, paths.temporary);
       for (const HeldLogLine& held : log) LogLine(held.caption, {held.subject});
-      TraceEdited(settings, paths);
+      // The trace names what the edit left; its creations named only the
+      // temporary file it wrote through.
+      if (platform::TraceEnabled()) {
+        platform::TraceAppend("edited");
+        platform::TraceAppend(paths.file);
+        if (!settings.backup.empty()) {
+          platform::TraceAppend("backup");
+          platform::TraceAppend(paths.backup);
+        }
+      }
       return Outcome::Done;
     }
     DiscardTemporary(paths, out);

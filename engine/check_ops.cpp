@@ -20,17 +20,14 @@ void OpRequiredSpace() {
   Interp().RequiredBytes = static_cast<int32_t>(bytes);
   if (platform::TraceEnabled()) {
     char line[32];
-    std::snprintf(line, sizeof line, "needs %ld bytes", static_cast<long>(Interp().RequiredBytes));
+    std::snprintf(line, sizeof line, "%ld bytes", static_cast<long>(Interp().RequiredBytes));
     platform::TraceAppend(line);
   }
 }
 
 void OpCheckSpace() {
   int32_t required = Interp().RequiredBytes;
-  if (required <= 0) {  // the text is not even fetched
-    if (platform::TraceEnabled()) platform::TraceAppend("no bytes needed: nothing checked");
-    return;
-  }
+  if (required <= 0) return;  // the text is not even fetched
   std::string path = base::UpperCase(NextText().view());
   if (!actions::CheckFreeSpace(path, required)) FatalExit();
 }

@@ -196,25 +196,28 @@ constexpr size_t kHelpColumn = 23;
 // The width of --help's lines, as of a terminal's.
 constexpr size_t kHelpWidth = 80;
 
-// A help text made at compile time.
+// A help text made at compile time, N characters long.
+template <size_t N>
 struct BuiltHelp {
-  std::array<char, 400> text{};
+  std::array<char, N> text{};
   size_t size = 0;
   constexpr void Add(std::string_view piece) {
-    for (char c : piece) text[size++] = c;
+    for (char c : piece) {
+      if (size < N) text[size] = c;
+      ++size;
+    }
   }
-  constexpr std::string_view view() const { return {text.data(), size}; }
 };
 
 // The help of --fault, its list of calls made from the table that --fault
 // reads them with (so that it names every call), wrapped to the help's width.
-constexpr BuiltHelp kFaultHelp = [] {
-  BuiltHelp help;
+template <size_t N>
+constexpr BuiltHelp<N> FaultHelp() {
+  BuiltHelp<N> help;
   help.Add(
       "testing aid: from the N-th use of the DOS call CALL on, COUNT\n"
       "uses (default 1) fail with DOS status CODE (repeatable);\n"
-      "write:N:101 is a short write (half stored), as a full disk\n"
-      "gives. CALL is one of:");
+      "write:N:101 is a short write (half stored). CALL is:");
   size_t column = kHelpWidth;  // a new line for the first name
   for (const FaultCallName& entry : kFaultCallNames) {
     if (column + 1 + entry.name.size() > kHelpWidth) {
@@ -228,7 +231,10 @@ constexpr BuiltHelp kFaultHelp = [] {
     column += entry.name.size();
   }
   return help;
-}();
+}
+// Measured first, then made at its length: no byte of it is spare.
+constexpr size_t kFaultHelpSize = FaultHelp<0>().size;
+constexpr std::array<char, kFaultHelpSize> kFaultHelp = FaultHelp<kFaultHelpSize>().text;
 
 // In the order --help lists them.
 constexpr HostOption kHostOptions[] = {
@@ -273,7 +279,7 @@ constexpr HostOption kHostOptions[] = {
      "exit status of a quit (a dialog's ESC, a failed check;\n"
      "default 0, as on DOS)"},
     {"--fault", OptionValue::kRequired, ApplyFault, "--fault CALL:N:CODE[:COUNT]",
-     kFaultHelp.view()},
+     std::string_view(kFaultHelp.data(), kFaultHelp.size())},
     {"--help", OptionValue::kNone, ApplyHelp, "--help, --version", "print this or the version and exit"},
     {"--version", OptionValue::kNone, ApplyVersion, "", ""},
 };

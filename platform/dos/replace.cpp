@@ -104,12 +104,6 @@ Status DosReplaceFile(std::string_view source, std::string_view target, LinkedTa
   if (status == kOk && sourcePath.drive != targetPath.drive) status = kAccessDenied;
   if (status == kOk) status = MoveInPlace(from, sourceFd, to, linked);
   ::close(sourceFd);
-  // The trace has named the source when it was created; it now says where
-  // that file went.
-  if (status == kOk && TraceEnabled()) {
-    TraceAppend("moved to");
-    TraceAppend(target);
-  }
   return status;
 }
 

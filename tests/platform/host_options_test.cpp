@@ -72,13 +72,13 @@ TEST(HostOptionTable, TheUsageKeepsItsTwoColumns) {
   }
 }
 
-// The calls --fault takes, as --help lists them behind "CALL is one of:":
+// The calls --fault takes, as --help lists them behind "CALL is:":
 // each one the parse takes, and together every DOS call that has a fault
 // point, each once.
 TEST(HostOptionTable, TheFaultHelpListsEveryCall) {
   const std::vector<std::string> lines = OptionLines();
   size_t at = 0;
-  while (at < lines.size() && lines[at].find("CALL is one of:") == std::string::npos) ++at;
+  while (at < lines.size() && lines[at].find("CALL is:") == std::string::npos) ++at;
   ASSERT_LT(at, lines.size()) << "no list of calls in the help of --fault";
   std::set<platform::DosCall> calls;
   std::vector<std::string> names;
