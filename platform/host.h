@@ -37,6 +37,7 @@ struct HostOptions {
   std::string tracePath;          // --trace
   std::string recordPath;         // --record
   int quitStatus = 0;             // --quit-status
+  std::vector<std::string> dosboxCommand;  // --dosbox, split into words; empty = not asked
   std::vector<std::string> dosParams;
 };
 

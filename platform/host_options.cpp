@@ -13,6 +13,7 @@
 #include "platform/dos/fault_points.h"
 #include "platform/host.h"
 #include "platform/host_input_file.h"
+#include "platform/shell_words.h"
 
 namespace platform {
 namespace {
@@ -174,6 +175,11 @@ std::string ApplyFault(const std::string& value, HostOptions& o, std::string&) {
   return {};
 }
 
+std::string ApplyDosbox(const std::string& value, HostOptions& o, std::string&) {
+  if (std::string error = SplitShellWords(value, o.dosboxCommand); !error.empty()) return "--dosbox " + value + ": " + error;
+  return {};
+}
+
 std::string ApplyHelp(const std::string&, HostOptions&, std::string& action) {
   action = "help";
   return {};
@@ -227,6 +233,11 @@ constexpr HostOption kHostOptions[] = {
      "open create read write close delete makedir changedir findfirst\n"
      "findnext getstamp setstamp diskfree exec; write:N:101 is a short\n"
      "write (half stored), as a full disk gives"},
+    {"--dosbox", OptionValue::kRequired, ApplyDosbox, "--dosbox COMMAND",
+     "run the DOS programs the script starts (.COM, .EXE, .BAT,\n"
+     "the shell) in DOSBox, started as COMMAND (split as a shell\n"
+     "splits words), every drive mounted; with no display it gets\n"
+     "SDL's dummy video and audio"},
     {"--help", OptionValue::kNone, ApplyHelp, "--help, --version", "print this or the version and exit"},
     {"--version", OptionValue::kNone, ApplyVersion, "", ""},
 };

@@ -1,0 +1,63 @@
+// DOSBox's command line and environment (see the header's contract).
+#include "platform/dos/dosbox_command.h"
+
+namespace platform {
+namespace {
+
+constexpr std::string_view kDummyDrivers[] = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+
+// DOSBox reads a "-c" line as its start-up batch file does: a '"' would end
+// the quoted path and '%' starts a variable.
+bool FitsDosboxLine(std::string_view text) {
+  for (char c : text)
+    if (c == '"' || c == '%' || static_cast<unsigned char>(c) < 0x20) return false;
+  return true;
+}
+
+std::string MountLine(const DosboxMount& mount) {
+  std::string line = "mount ";
+  line += mount.letter;
+  line += " \"" + mount.hostPath + "\"";
+  if (!mount.label.empty()) line += " -label \"" + mount.label + "\"";
+  return line;
+}
+
+bool Replaced(std::string_view variable) {
+  for (std::string_view dummy : kDummyDrivers)
+    if (variable.substr(0, dummy.find('=') + 1) == dummy.substr(0, dummy.find('=') + 1)) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string DosboxArguments(const std::vector<std::string>& command, const std::vector<DosboxMount>& mounts,
+                            std::string_view launcherPath, std::vector<std::string>& arguments) {
+  arguments = command;
+  for (const DosboxMount& mount : mounts) {
+    if (!FitsDosboxLine(mount.hostPath))
+      return "drive " + std::string(1, mount.letter) + ": cannot be mounted in DOSBox: its directory " +
+             mount.hostPath + " holds a '\"', a '%' or a control character";
+    if (!FitsDosboxLine(mount.label))
+      return "drive " + std::string(1, mount.letter) + ": cannot be mounted in DOSBox: its label " + mount.label +
+             " holds a '\"', a '%' or a control character";
+    arguments.insert(arguments.end(), {"-c", MountLine(mount)});
+  }
+  arguments.insert(arguments.end(), {"-c", std::string(launcherPath), "-c", "exit"});
+  return {};
+}
+
+std::vector<std::string> DosboxEnvironment(char* const* environment, bool dummyDrivers) {
+  std::vector<std::string> variables;
+  for (char* const* variable = environment; variable != nullptr && *variable != nullptr; ++variable)
+    if (!dummyDrivers || !Replaced(*variable)) variables.emplace_back(*variable);
+  if (dummyDrivers)
+    for (std::string_view dummy : kDummyDrivers) variables.emplace_back(dummy);
+  return variables;
+}
+
+bool WithoutDisplay(bool headless, const char* display, const char* waylandDisplay) {
+  const bool hasDisplay = (display != nullptr && *display != '\0') || (waylandDisplay != nullptr && *waylandDisplay != '\0');
+  return headless || !hasDisplay;
+}
+
+}  // namespace platform
