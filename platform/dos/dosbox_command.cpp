@@ -14,6 +14,16 @@ bool FitsDosboxLine(std::string_view text) {
   return true;
 }
 
+[[gnu::noinline]] std::string Refusal(const DosboxMount& mount, std::string_view what, std::string_view text) {
+  std::string reason = "drive ";
+  reason += mount.letter;
+  reason += ": cannot be mounted in DOSBox: its ";
+  reason += what;
+  reason += text;
+  reason += " holds a '\"', a '%' or a control character";
+  return reason;
+}
+
 std::string MountLine(const DosboxMount& mount) {
   std::string line = "mount ";
   line += mount.letter;
@@ -34,12 +44,8 @@ std::string DosboxArguments(const std::vector<std::string>& command, const std::
                             std::string_view launcherPath, std::vector<std::string>& arguments) {
   arguments = command;
   for (const DosboxMount& mount : mounts) {
-    if (!FitsDosboxLine(mount.hostPath))
-      return "drive " + std::string(1, mount.letter) + ": cannot be mounted in DOSBox: its directory " +
-             mount.hostPath + " holds a '\"', a '%' or a control character";
-    if (!FitsDosboxLine(mount.label))
-      return "drive " + std::string(1, mount.letter) + ": cannot be mounted in DOSBox: its label " + mount.label +
-             " holds a '\"', a '%' or a control character";
+    if (!FitsDosboxLine(mount.hostPath)) return Refusal(mount, "directory ", mount.hostPath);
+    if (!FitsDosboxLine(mount.label)) return Refusal(mount, "label ", mount.label);
     arguments.insert(arguments.end(), {"-c", MountLine(mount)});
   }
   arguments.insert(arguments.end(), {"-c", std::string(launcherPath), "-c", "exit"});

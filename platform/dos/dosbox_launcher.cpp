@@ -28,7 +28,8 @@ enum class Ref : uint8_t {
   kResult,
   kReportName,
   kDrive,           // a byte: the drive to select
-  kToDone,          // a byte: the short jump over the report's writing
+  kToReturn,        // a byte: the short jump to the report routine's return
+  kToReport,        // a word: the near call of the report routine
 };
 
 struct Instruction {
@@ -51,6 +52,7 @@ constexpr Instruction kCode[] = {
     {{0xBA}, 1, Ref::kDirectory},             // mov dx, directory
     {{0xB4, 0x3B}, 2, Ref::kNone},            // mov ah, 3Bh      ; DOS: change directory
     {{0xCD, 0x21}, 2, Ref::kNone},            // int 21h
+    {{0xE8}, 1, Ref::kToReport},              // call report      ; FFFFh: the program is being started
     {{0x8C, 0x0E}, 2, Ref::kTailSegment},     // mov [tail segment], cs
     {{0x8C, 0x0E}, 2, Ref::kFcb1Segment},     // mov [fcb1 segment], cs
     {{0x8C, 0x0E}, 2, Ref::kFcb2Segment},     // mov [fcb2 segment], cs
@@ -59,18 +61,21 @@ constexpr Instruction kCode[] = {
     {{0xB8, 0x00, 0x4B}, 3, Ref::kNone},      // mov ax, 4B00h    ; DOS: load and execute
     {{0xCD, 0x21}, 2, Ref::kNone},            // int 21h
     {{0x72, 0x02}, 2, Ref::kNone},            // jc +2            ; AX holds the error
-    {{0x31, 0xC0}, 2, Ref::kNone},            // xor ax, ax       ; started: 0
+    {{0x31, 0xC0}, 2, Ref::kNone},            // xor ax, ax       ; started and ended: 0
     {{0x8C, 0xCB}, 2, Ref::kNone},            // mov bx, cs
     {{0x8E, 0xD3}, 2, Ref::kNone},            // mov ss, bx
     {{0xBC}, 1, Ref::kStackTop},              // mov sp, stack top
     {{0x8E, 0xDB}, 2, Ref::kNone},            // mov ds, bx
     {{0x8E, 0xC3}, 2, Ref::kNone},            // mov es, bx
     {{0xA3}, 1, Ref::kResult},                // mov [result], ax
-    {{0xBA}, 1, Ref::kReportName},            // mov dx, report name
-    {{0x31, 0xC9}, 2, Ref::kNone},            // xor cx, cx       ; normal attributes
-    {{0xB4, 0x3C}, 2, Ref::kNone},            // mov ah, 3Ch      ; DOS: create file
+    {{0xE8}, 1, Ref::kToReport},              // call report
+    {{0xB8, 0x00, 0x4C}, 3, Ref::kNone},      // mov ax, 4C00h    ; DOS: end the program
     {{0xCD, 0x21}, 2, Ref::kNone},            // int 21h
-    {{0x72}, 1, Ref::kToDone},                // jc done
+    {{0xBA}, 1, Ref::kReportName},            // report: mov dx, report name
+    {{0x31, 0xC9}, 2, Ref::kNone},            // xor cx, cx       ; normal attributes
+    {{0xB4, 0x3C}, 2, Ref::kNone},            // mov ah, 3Ch      ; DOS: create file (emptied when there)
+    {{0xCD, 0x21}, 2, Ref::kNone},            // int 21h
+    {{0x72}, 1, Ref::kToReturn},              // jc return
     {{0x89, 0xC3}, 2, Ref::kNone},            // mov bx, ax       ; the handle
     {{0xBA}, 1, Ref::kResult},                // mov dx, result
     {{0xB9, 0x02, 0x00}, 3, Ref::kNone},      // mov cx, 2
@@ -78,14 +83,16 @@ constexpr Instruction kCode[] = {
     {{0xCD, 0x21}, 2, Ref::kNone},            // int 21h
     {{0xB4, 0x3E}, 2, Ref::kNone},            // mov ah, 3Eh      ; DOS: close
     {{0xCD, 0x21}, 2, Ref::kNone},            // int 21h
-    {{0xB8, 0x00, 0x4C}, 3, Ref::kNone},      // done: mov ax, 4C00h ; DOS: end the program
-    {{0xCD, 0x21}, 2, Ref::kNone},            // int 21h
+    {{0xC3}, 1, Ref::kNone},                  // return: ret
 };
-constexpr size_t kDoneIndex = std::size(kCode) - 2;
+constexpr size_t kReportIndex = std::size(kCode) - 13;
+constexpr size_t kReturnIndex = std::size(kCode) - 1;
+static_assert(kCode[kReportIndex].ref == Ref::kReportName && kCode[kReturnIndex].bytes[0] == 0xC3,
+              "the report routine and its return are where the jumps go");
 
 constexpr size_t RefSize(Ref ref) {
   if (ref == Ref::kNone) return 0;
-  return ref == Ref::kDrive || ref == Ref::kToDone ? 1 : 2;
+  return ref == Ref::kDrive || ref == Ref::kToReturn ? 1 : 2;
 }
 
 constexpr size_t CodeBytes(size_t upTo) {
@@ -131,12 +138,12 @@ Layout LayOut(const LauncherCall& call) {
   layout.data += static_cast<char>(tail.size());
   layout.data += tail;
   layout.data += '\r';
-  if (layout.data.size() % 2 != 0) layout.data += '\0';
+  if (Here(layout) % 2 != 0) layout.data += '\0';  // the words below, and the stack, on even addresses
   layout.parameterBlock = Here(layout);
   for (uint16_t word : {uint16_t{0}, tailAt, uint16_t{0}, uint16_t{0x5C}, uint16_t{0}, uint16_t{0x6C}, uint16_t{0}})
     PutWord(layout.data, word);
   layout.result = Here(layout);
-  PutWord(layout.data, 0xFFFF);
+  PutWord(layout.data, kLauncherStarting);
   layout.stackTop = static_cast<uint16_t>(Here(layout) + kStackBytes);
   layout.keepParagraphs = static_cast<uint16_t>((layout.stackTop + 15) / 16);
   return layout;
@@ -167,7 +174,9 @@ std::string LauncherProgram(const LauncherCall& call) {
     const Instruction& instruction = kCode[i];
     program.append(reinterpret_cast<const char*>(instruction.bytes.data()), instruction.size);
     if (instruction.ref == Ref::kDrive) program += static_cast<char>(call.drive);
-    else if (instruction.ref == Ref::kToDone) program += static_cast<char>(CodeBytes(kDoneIndex) - CodeBytes(i + 1));
+    else if (instruction.ref == Ref::kToReturn) program += static_cast<char>(CodeBytes(kReturnIndex) - CodeBytes(i + 1));
+    else if (instruction.ref == Ref::kToReport)
+      PutWord(program, static_cast<uint16_t>(CodeBytes(kReportIndex) - CodeBytes(i + 1)));
     else if (instruction.ref != Ref::kNone) PutWord(program, WordFor(instruction.ref, layout));
   }
   return program + layout.data;

@@ -7,7 +7,9 @@
 // and execute, so no shell ever reads the tail: blanks, quotes, "&", "%",
 // "<", ">" and "|" reach the program unchanged), and writes the start's
 // DOS error code (0 when the program ran) as two bytes, low byte first, to
-// the report file.
+// the report file. Just before the start it writes kLauncherStarting there,
+// so that a DOSBox ended while the program ran (closed, or given Ctrl-C)
+// is told from one that never got as far.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +21,9 @@ namespace platform {
 // At most this many bytes of a command tail fit DOS's program segment
 // prefix (a length byte, the text, a carriage return).
 constexpr size_t kCommandTailLimit = 126;
+
+// The report while the program is being started or runs.
+constexpr int kLauncherStarting = 0xFFFF;
 
 struct LauncherCall {
   std::string programPath;  // a full DOS path: "C:\SETUP\SETUP.EXE", "Z:\COMMAND.COM"

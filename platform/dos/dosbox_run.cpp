@@ -3,14 +3,13 @@
 #include "platform/dos/dosbox_run.h"
 
 #include <fcntl.h>
+#include <ftw.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <initializer_list>
 
 #include "base/ascii.h"
 #include "platform/dos/child_process.h"
@@ -32,8 +31,10 @@ constexpr char kHighestScratchLetter = 'Y';
 
 // Why DOSBox could not run the program: on standard error at once when
 // headless, and after the terminal is given back otherwise.
-void Tell(const std::string& reason) {
-  const std::string line = "INSTALL: " + reason;
+// The parts are joined here, once, rather than at every call.
+[[gnu::noinline]] void Tell(std::initializer_list<std::string_view> parts) {
+  std::string line = "INSTALL: ";
+  for (std::string_view part : parts) line += part;
   if (Host().headless) {
     std::fputs((line + "\n").c_str(), stderr);
     std::fflush(stderr);
@@ -58,8 +59,13 @@ struct ScratchDirectory {
     if (::mkdtemp(pattern.data()) != nullptr) path = pattern;
   }
   ~ScratchDirectory() {
-    std::error_code ignored;
-    if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    if (!path.empty()) ::nftw(path.c_str(), RemoveEntry, 8, FTW_DEPTH | FTW_PHYS);
+  }
+  // What the program in DOSBox may have added there goes too; a link is
+  // removed, never followed.
+  static int RemoveEntry(const char* entry, const struct stat*, int, struct FTW*) {
+    ::remove(entry);
+    return 0;
   }
   ScratchDirectory(const ScratchDirectory&) = delete;
   ScratchDirectory& operator=(const ScratchDirectory&) = delete;
@@ -87,17 +93,22 @@ std::string CurrentDirectory() {
   return directory;
 }
 
+// The scratch directory is this run's own (mode 0700), so its files are
+// made and read by their host paths.
 bool WriteHostFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-  return out.good();
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return false;
+  const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  return ::close(fd) == 0 && written;
 }
 
 int ReadReport(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return in ? LauncherReport(bytes.str()) : -1;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return -1;
+  char bytes[4];
+  const ssize_t got = ::read(fd, bytes, sizeof bytes);
+  ::close(fd);
+  return got < 0 ? -1 : LauncherReport(std::string_view(bytes, static_cast<size_t>(got)));
 }
 
 std::vector<char*> Pointers(std::vector<std::string>& strings) {
@@ -140,8 +151,9 @@ Status RunLauncher(LauncherCall call, const std::string& shown) {
   ScratchDirectory scratch;
   const char letter = ScratchLetter();
   if (scratch.path.empty() || letter == '\0') {
-    Tell(scratch.path.empty() ? "cannot make a scratch directory for DOSBox to run " + shown
-                              : "no drive letter is left for DOSBox's scratch drive to run " + shown);
+    Tell({scratch.path.empty() ? "cannot make a scratch directory for DOSBox to run "
+                               : "no drive letter is left for DOSBox's scratch drive to run ",
+          shown});
     return kFileNotFound;
   }
   call.reportPath = std::string(1, letter) + ":\\" + std::string(kReportName);
@@ -151,22 +163,27 @@ Status RunLauncher(LauncherCall call, const std::string& shown) {
   if (std::string refused = DosboxArguments(Host().dosboxCommand, Mounts(letter, scratch.path),
                                             std::string(1, letter) + ":\\" + std::string(kLauncherName), arguments);
       !refused.empty() || !WriteHostFile(launcher, LauncherProgram(call))) {
-    Tell(refused.empty() ? "cannot write DOSBox's launcher into " + scratch.path : refused);
+    if (refused.empty()) Tell({"cannot write DOSBox's launcher into ", scratch.path});
+    else Tell({refused});
     return kFileNotFound;
   }
   std::vector<std::string> environment =
       DosboxEnvironment(environ, WithoutDisplay(Host().headless, std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY")));
   int waitStatus = 0;
   if (int error = StartAndWait(arguments, environment, waitStatus); error != 0) {
-    Tell("cannot start DOSBox as \"" + CommandText() + "\" to run " + shown + ": " + std::strerror(error));
+    Tell({"cannot start DOSBox as \"", CommandText(), "\" to run ", shown, ": ", std::strerror(error)});
     return kFileNotFound;
   }
   const int started = ReadReport(report);
   if (started < 0) {
-    Tell("DOSBox (\"" + CommandText() + "\") " + EndText(waitStatus) + " before it ran " + shown);
+    Tell({"DOSBox (\"", CommandText(), "\") ", EndText(waitStatus), " before it ran ", shown});
     return kFileNotFound;
   }
-  if (started != 0) Tell("DOS in DOSBox could not start " + shown + " (DOS error " + std::to_string(started) + ")");
+  if (started == kLauncherStarting) {
+    Tell({"DOSBox (\"", CommandText(), "\") ", EndText(waitStatus), " while ", shown, " ran"});
+    return kOk;
+  }
+  if (started != 0) Tell({"DOS in DOSBox could not start ", shown, " (DOS error ", std::to_string(started), ")"});
   return static_cast<Status>(started);
 }
 

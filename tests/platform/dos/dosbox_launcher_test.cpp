@@ -49,6 +49,16 @@ TEST_F(DosboxLauncherTest, EachCallFindsItsData) {
   EXPECT_EQ(Word(block + 10 - kLoadOffset), 0x6C);
 }
 
+TEST_F(DosboxLauncherTest, BothReportsCallTheRoutineThatWritesTheReport) {
+  Make("x");
+  const size_t routine = program_.find("\x31\xC9\xB4\x3C") - 3;  // its mov dx, report name
+  std::vector<size_t> targets;
+  for (size_t at = program_.find('\xE8'); at < routine; at = program_.find('\xE8', at + 3))
+    targets.push_back(static_cast<uint16_t>(at + 3 + Word(at + 1)));
+  EXPECT_EQ(targets, (std::vector<size_t>{routine, routine}));
+  EXPECT_EQ(program_[program_.find("\xB4\x3E\xCD\x21", routine) + 4], '\xC3') << "the routine returns";
+}
+
 TEST_F(DosboxLauncherTest, TheSegmentsStoredAreThoseOfTheParameterBlock) {
   Make("");
   const uint16_t block = WordBefore("\xBB", std::string_view("\xB8\x00\x4B", 3));
