@@ -16,7 +16,7 @@
 #include "platform/host.h"
 #include "platform/terminal/key_decode.h"
 #include "platform/platform.h"
-#include "platform/terminal/screen.h"
+#include "platform/terminal/screen_writer.h"
 #include "platform/terminal/terminfo.h"
 
 namespace platform {
