@@ -1,4 +1,7 @@
 // Shell words (see the header's contract).
+// A program start is rare next to the installation's own work, so the
+// functions here are marked cold: the compiler makes them small, and the
+// release engine stays small enough for an installation disk.
 #include "platform/shell_words.h"
 
 namespace platform {
@@ -10,7 +13,7 @@ constexpr std::string_view kQuotedInDouble = "$`\"\\\n";
 bool IsBlank(char c) { return kBlanks.find(c) != std::string_view::npos; }
 
 // One word from text[i] on (not a blank); i is left behind it.
-std::string Word(std::string_view text, size_t& i, bool& inWord, std::string& error) {
+[[gnu::cold]] std::string Word(std::string_view text, size_t& i, bool& inWord, std::string& error) {
   std::string word;
   inWord = false;
   while (i < text.size() && !IsBlank(text[i])) {
@@ -46,7 +49,7 @@ std::string Word(std::string_view text, size_t& i, bool& inWord, std::string& er
 
 }  // namespace
 
-std::string SplitShellWords(std::string_view text, std::vector<std::string>& words) {
+[[gnu::cold]] std::string SplitShellWords(std::string_view text, std::vector<std::string>& words) {
   words.clear();
   std::string error;
   size_t i = 0;

@@ -1,4 +1,7 @@
 // DOSBox's command line and environment (see the header's contract).
+// A program start is rare next to the installation's own work, so the
+// functions here are marked cold: the compiler makes them small, and the
+// release engine stays small enough for an installation disk.
 #include "platform/dos/dosbox_command.h"
 
 namespace platform {
@@ -24,7 +27,7 @@ bool FitsDosboxLine(std::string_view text) {
   return reason;
 }
 
-std::string MountLine(const DosboxMount& mount) {
+[[gnu::cold]] std::string MountLine(const DosboxMount& mount) {
   std::string line = "mount ";
   line += mount.letter;
   line += " \"" + mount.hostPath + "\"";
@@ -40,19 +43,23 @@ bool Replaced(std::string_view variable) {
 
 }  // namespace
 
-std::string DosboxArguments(const std::vector<std::string>& command, const std::vector<DosboxMount>& mounts,
+[[gnu::cold]] std::string DosboxArguments(const std::vector<std::string>& command, const std::vector<DosboxMount>& mounts,
                             std::string_view launcherPath, std::vector<std::string>& arguments) {
   arguments = command;
   for (const DosboxMount& mount : mounts) {
     if (!FitsDosboxLine(mount.hostPath)) return Refusal(mount, "directory ", mount.hostPath);
     if (!FitsDosboxLine(mount.label)) return Refusal(mount, "label ", mount.label);
-    arguments.insert(arguments.end(), {"-c", MountLine(mount)});
+    arguments.push_back("-c");
+    arguments.push_back(MountLine(mount));
   }
-  arguments.insert(arguments.end(), {"-c", std::string(launcherPath), "-c", "exit"});
+  for (std::string_view line : {launcherPath, std::string_view("exit")}) {
+    arguments.push_back("-c");
+    arguments.emplace_back(line);
+  }
   return {};
 }
 
-std::vector<std::string> DosboxEnvironment(char* const* environment, bool dummyDrivers) {
+[[gnu::cold]] std::vector<std::string> DosboxEnvironment(char* const* environment, bool dummyDrivers) {
   std::vector<std::string> variables;
   for (char* const* variable = environment; variable != nullptr && *variable != nullptr; ++variable)
     if (!dummyDrivers || !Replaced(*variable)) variables.emplace_back(*variable);

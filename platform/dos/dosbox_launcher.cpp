@@ -2,6 +2,9 @@
 // table of instructions, each with the data address it refers to, laid out
 // at DOS's .COM load offset 100h, the data behind the code and its own
 // stack behind the data.
+// A program start is rare next to the installation's own work, so the
+// functions here are marked cold: the compiler makes them small, and the
+// release engine stays small enough for an installation disk.
 #include "platform/dos/dosbox_launcher.h"
 
 #include <array>
@@ -128,7 +131,7 @@ uint16_t PutText(Layout& layout, std::string_view text) {
 // launcher's own), then the command tail and the two file control blocks
 // of the launcher's own segment prefix, each as offset and segment (the
 // segments are stored by the code, which alone knows CS).
-Layout LayOut(const LauncherCall& call) {
+[[gnu::cold]] Layout LayOut(const LauncherCall& call) {
   Layout layout;
   layout.directory = PutText(layout, call.directory);
   layout.program = PutText(layout, call.programPath);
@@ -167,7 +170,7 @@ uint16_t WordFor(Ref ref, const Layout& layout) {
 
 }  // namespace
 
-std::string LauncherProgram(const LauncherCall& call) {
+[[gnu::cold]] std::string LauncherProgram(const LauncherCall& call) {
   const Layout layout = LayOut(call);
   std::string program;
   for (size_t i = 0; i < std::size(kCode); ++i) {

@@ -1,5 +1,8 @@
 // DOS programs in DOSBox (see the header's contract): the scratch drive
 // with the launcher, DOSBox's start and wait, and its report read back.
+// A program start is rare next to the installation's own work, so the
+// functions here are marked cold: the compiler makes them small, and the
+// release engine stays small enough for an installation disk.
 #include "platform/dos/dosbox_run.h"
 
 #include <fcntl.h>
@@ -43,7 +46,7 @@ constexpr char kHighestScratchLetter = 'Y';
   }
 }
 
-std::string CommandText() {
+[[gnu::cold]] std::string CommandText() {
   std::string text;
   for (const std::string& word : Host().dosboxCommand) text += (text.empty() ? "" : " ") + word;
   return text;
@@ -77,16 +80,15 @@ char ScratchLetter() {
   return '\0';
 }
 
-std::vector<DosboxMount> Mounts(char scratchLetter, const std::string& scratchPath) {
-  std::vector<DosboxMount> mounts;
-  for (size_t i = 0; i < Dos().drives.size(); ++i)
+[[gnu::cold]] std::vector<DosboxMount> Mounts(char scratchLetter, const std::string& scratchPath) {
+  std::vector<DosboxMount> mounts(1, {scratchLetter, scratchPath, {}});
+  for (size_t i = Dos().drives.size(); i-- > 0;)
     if (Dos().drives[i].Mapped())
-      mounts.push_back({static_cast<char>('A' + i), Dos().drives[i].hostRoot, Host().labels[i]});
-  mounts.push_back({scratchLetter, scratchPath, {}});
+      mounts.insert(mounts.begin(), {static_cast<char>('A' + i), Dos().drives[i].hostRoot, Host().labels[i]});
   return mounts;
 }
 
-std::string CurrentDirectory() {
+[[gnu::cold]] std::string CurrentDirectory() {
   std::string directory = "\\";
   for (const std::string& name : Dos().drives[Dos().currentDrive].current) directory += name + "\\";
   if (directory.size() > 1) directory.pop_back();
@@ -118,13 +120,13 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
   return pointers;
 }
 
-std::string EndText(int waitStatus) {
+[[gnu::cold]] std::string EndText(int waitStatus) {
   if (WIFSIGNALED(waitStatus)) return "was ended by signal " + std::to_string(WTERMSIG(waitStatus));
   return "ended with status " + std::to_string(WEXITSTATUS(waitStatus));
 }
 
 // Starts DOSBox and waits for it: the exec's errno, or 0 and its wait status.
-int StartAndWait(std::vector<std::string>& arguments, std::vector<std::string>& environment, int& waitStatus) {
+[[gnu::cold]] int StartAndWait(std::vector<std::string>& arguments, std::vector<std::string>& environment, int& waitStatus) {
   std::vector<char*> argv = Pointers(arguments);
   std::vector<char*> envp = Pointers(environment);
   int errorPipe[2];
@@ -147,7 +149,9 @@ int StartAndWait(std::vector<std::string>& arguments, std::vector<std::string>& 
   return error;
 }
 
-Status RunLauncher(LauncherCall call, const std::string& shown) {
+// Runs `program` with `tail` in the DOS layer's current drive and directory.
+[[gnu::cold]] Status RunLauncher(std::string_view program, std::string_view tail, const std::string& shown) {
+  LauncherCall call{std::string(program), std::string(tail), Dos().currentDrive, CurrentDirectory(), {}};
   ScratchDirectory scratch;
   const char letter = ScratchLetter();
   if (scratch.path.empty() || letter == '\0') {
@@ -187,10 +191,6 @@ Status RunLauncher(LauncherCall call, const std::string& shown) {
   return static_cast<Status>(started);
 }
 
-LauncherCall CallInCurrentDirectory(std::string program, std::string tail) {
-  return {std::move(program), std::move(tail), Dos().currentDrive, CurrentDirectory(), {}};
-}
-
 bool HasExtension(const std::string& name, std::string_view extension) {
   const size_t dot = name.rfind('.');
   return dot != std::string::npos && base::UpperCase(name.substr(dot + 1)) == extension;
@@ -200,7 +200,7 @@ bool HasExtension(const std::string& name, std::string_view extension) {
 
 bool DosboxChosen() { return !Host().dosboxCommand.empty(); }
 
-DosProgramKind KindOfProgram(const HostDir& directory, const std::string& name) {
+[[gnu::cold]] DosProgramKind KindOfProgram(const HostDir& directory, const std::string& name) {
   char head[4] = {};
   const int fd = OpenAtRetrying(directory.fd(), name, O_RDONLY);
   ssize_t got = fd >= 0 ? ::read(fd, head, sizeof head) : -1;
@@ -212,18 +212,17 @@ DosProgramKind KindOfProgram(const HostDir& directory, const std::string& name) 
   return DosProgramKind::kHost;
 }
 
-Status RunInDosbox(const std::string& programPath, DosProgramKind kind, std::string_view commandTail) {
+[[gnu::cold]] Status RunInDosbox(const std::string& programPath, DosProgramKind kind, std::string_view commandTail) {
   if (kind == DosProgramKind::kBatch) {
     std::string tail = "/C " + programPath;
     if (!commandTail.empty()) tail += " " + std::string(commandTail);
-    return RunLauncher(CallInCurrentDirectory(std::string(kDosboxShell), tail), programPath);
+    return RunLauncher(kDosboxShell, tail, programPath);
   }
-  return RunLauncher(CallInCurrentDirectory(programPath, std::string(commandTail)), programPath);
+  return RunLauncher(programPath, commandTail, programPath);
 }
 
-Status RunShellInDosbox(std::string_view commandTail) {
-  return RunLauncher(CallInCurrentDirectory(std::string(kDosboxShell), std::string(commandTail)),
-                     "DOSBox's shell");
+[[gnu::cold]] Status RunShellInDosbox(std::string_view commandTail) {
+  return RunLauncher(kDosboxShell, commandTail, "DOSBox's shell");
 }
 
 }  // namespace platform
