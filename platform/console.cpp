@@ -193,6 +193,7 @@ uint8_t BiosVideoModeByte() { return Host().videoMode; }
 
 uint8_t ReadKey() {
   HostOptions& host = Host();
+  KeyWaitBegins();
   for (;;) {
     PollBreak();
     int key;
