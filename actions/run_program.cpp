@@ -34,7 +34,7 @@ int16_t StartErrorCode(int16_t dosError) {
 Outcome RunProgram(std::string_view commandText, bool shell, std::string (*lookUpBootDriveRoot)()) {
   for (;;) {
     ProgramCall call = ProgramCallFor(commandText, shell, shell ? lookUpBootDriveRoot() : std::string());
-    platform::Status status = platform::DosExec(call.program, call.arguments);
+    platform::Status status = platform::DosExec(call.program, call.arguments, shell ? platform::ExecAs::kShell : platform::ExecAs::kProgram);
     if (status == platform::kOk) return Outcome::Done;
     if (console::MessageDialog(StartErrorCode(status), call.program) != console::AnswerRetry) return Outcome::Quit;
   }

@@ -19,6 +19,15 @@ target_include_directories(install_release PRIVATE ${CMAKE_SOURCE_DIR} ${CURSES_
 # over -g).
 target_compile_options(install_release PRIVATE -O2 -g0 -DNDEBUG -ffunction-sections -fdata-sections)
 target_link_options(install_release PRIVATE -s -Wl,--gc-sections)
+# Code that runs once or seldom in a run (the option table's parse, a
+# program's start, in DOSBox too) is no hot path: in the release engine it
+# is built for size, which keeps the engine small enough for a disk (the
+# build type's flags stay for the other targets).
+set_source_files_properties(
+  ${CMAKE_SOURCE_DIR}/platform/dos/dosbox_run.cpp ${CMAKE_SOURCE_DIR}/platform/dos/dosbox_command.cpp
+  ${CMAKE_SOURCE_DIR}/platform/dos/dosbox_launcher.cpp ${CMAKE_SOURCE_DIR}/platform/shell_words.cpp
+  ${CMAKE_SOURCE_DIR}/platform/host_options.cpp ${CMAKE_SOURCE_DIR}/platform/dos/exec.cpp
+  PROPERTIES COMPILE_OPTIONS "$<$<STREQUAL:$<TARGET_PROPERTY:NAME>,install_release>:-Os>")
 # What goes on the disk is never instrumented: a build with the sanitizers
 # still makes (and its tests still check) the plain release engine.
 foreach(property COMPILE_OPTIONS LINK_OPTIONS)

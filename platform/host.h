@@ -38,6 +38,7 @@ struct HostOptions {
   std::string recordPath;         // --record
   std::string screensPath;        // --screens
   int quitStatus = 0;             // --quit-status
+  std::vector<std::string> dosboxCommand;  // --dosbox, split into words; empty = not asked
   std::vector<std::string> dosParams;
 };
 

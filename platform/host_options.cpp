@@ -14,6 +14,7 @@
 #include "platform/dos/fault_points.h"
 #include "platform/host.h"
 #include "platform/host_input_file.h"
+#include "platform/shell_words.h"
 
 namespace platform {
 namespace {
@@ -180,6 +181,11 @@ std::string ApplyFault(const std::string& value, HostOptions& o, std::string&) {
   return {};
 }
 
+std::string ApplyDosbox(const std::string& value, HostOptions& o, std::string&) {
+  if (std::string error = SplitShellWords(value, o.dosboxCommand); !error.empty()) return "--dosbox " + value + ": " + error;
+  return {};
+}
+
 std::string ApplyHelp(const std::string&, HostOptions&, std::string& action) {
   action = "help";
   return {};
@@ -280,6 +286,11 @@ constexpr HostOption kHostOptions[] = {
      "default 0, as on DOS)"},
     {"--fault", OptionValue::kRequired, ApplyFault, "--fault CALL:N:CODE[:COUNT]",
      std::string_view(kFaultHelp.data(), kFaultHelp.size())},
+    {"--dosbox", OptionValue::kRequired, ApplyDosbox, "--dosbox COMMAND",
+     "run the DOS programs the script starts (.COM, .EXE, .BAT,\n"
+     "the shell) in DOSBox, started as COMMAND (split as a shell\n"
+     "splits words), every drive mounted; with no display it gets\n"
+     "SDL's dummy video and audio"},
     {"--help", OptionValue::kNone, ApplyHelp, "--help, --version", "print this or the version and exit"},
     {"--version", OptionValue::kNone, ApplyVersion, "", ""},
 };

@@ -225,8 +225,12 @@ std::string DosFullPath(std::string_view path);
 uint8_t DosGetLogicalDriveMap(uint8_t drive);
 void DosSetLogicalDriveMap(uint8_t drive);
 // Load and execute: runs the mapped host file directly (no shell) with the
-// command tail split at blanks as its arguments, and waits for it.
-Status DosExec(std::string_view programPath, std::string_view commandTail);
+// command tail split at blanks as its arguments, and waits for it. With
+// --dosbox, a DOS program (.COM, .BAT, or an .EXE with the MZ signature)
+// runs in DOSBox with the tail as its command tail, and kShell hands the
+// tail ("/C text") to DOSBox's own shell, whatever the program path says.
+enum class ExecAs : uint8_t { kProgram, kShell };
+Status DosExec(std::string_view programPath, std::string_view commandTail, ExecAs as = ExecAs::kProgram);
 std::string DosGetEnv(std::string_view name);
 
 // Text files. A line ends at CR, CR LF or a lone LF; Ctrl-Z or the physical

@@ -1,6 +1,8 @@
 // Load and execute: the mapped host file runs directly, without a shell,
 // with the command tail split at blanks as its arguments; the DOS layer
-// waits for it. The host environment is the DOS environment.
+// waits for it. The host environment is the DOS environment. With --dosbox,
+// a DOS program (and the shell) runs in DOSBox instead (dosbox_run.h), once
+// the program has been found on its drive here.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,7 +11,9 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "platform/dos/child_process.h"
 #include "platform/dos/device.h"
+#include "platform/dos/dosbox_run.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/host_buffer.h"
 #include "platform/dos/path.h"
@@ -18,8 +22,6 @@
 
 namespace platform {
 namespace {
-
-constexpr int kChildSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ};
 
 std::vector<std::string> SplitAtBlanks(std::string_view tail) {
   std::vector<std::string> words;
@@ -52,11 +54,13 @@ Status FindProgram(std::string_view programPath, Program& program) {
   if (status == kInvalidDrive) return kPathNotFound;
   if (status != kOk) return status;
   if (entry.kind == EntryKind::kMissing) return kFileNotFound;
-  if (entry.kind != EntryKind::kFile ||
-      ::faccessat(entry.targetDir.fd(), entry.targetName.c_str(), X_OK, 0) != 0)
-    return kAccessDenied;
+  if (entry.kind != EntryKind::kFile) return kAccessDenied;
   program = {entry.targetDir, entry.targetName, entry.hostPath};
   return kOk;
+}
+
+bool HostExecutable(const Program& program) {
+  return ::faccessat(program.directory.fd(), program.name.c_str(), X_OK, 0) == 0;
 }
 
 // The child starts in the host directory of the current DOS directory, as
@@ -76,10 +80,7 @@ HostDir CurrentHostDirectory() {
 // on (to that program only).
 [[noreturn]] void RunChild(const int programDirectory, const char* name, char* const* argv,
                            int directory, int errorPipe) {
-  for (int signo : kChildSignals) std::signal(signo, SIG_DFL);
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
+  ResetChildSignals();
   if (directory >= 0 && ::fchdir(directory) != 0) {
     // The program still runs, from wherever the engine was started.
   }
@@ -88,46 +89,8 @@ HostDir CurrentHostDirectory() {
     int inherited = ::dup(programDirectory);
     if (inherited >= 0) ::execveat(inherited, name, argv, environ, AT_SYMLINK_NOFOLLOW);
   }
-  int error = errno;
-  ssize_t ignored = ::write(errorPipe, &error, sizeof error);
-  (void)ignored;
-  ::_exit(127);
+  ReportExecFailure(errorPipe);
 }
-
-// The exec's own error, sent by the child through the pipe; 0 when it
-// started.
-int AwaitStart(int errorPipe) {
-  int error = 0;
-  ssize_t got;
-  do {
-    got = ::read(errorPipe, &error, sizeof error);
-  } while (got < 0 && errno == EINTR);
-  return got == static_cast<ssize_t>(sizeof error) ? error : 0;
-}
-
-void AwaitEnd(pid_t child) {
-  int waitStatus = 0;
-  while (::waitpid(child, &waitStatus, 0) < 0 && errno == EINTR) {
-  }
-}
-
-// Ctrl-C while the child runs belongs to the child, as the engine's break
-// handling is handed back to the system for the run.
-struct ParentSignalsIgnored {
-  struct sigaction savedInt {};
-  struct sigaction savedQuit {};
-  ParentSignalsIgnored() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGINT, &ignore, &savedInt);
-    sigaction(SIGQUIT, &ignore, &savedQuit);
-  }
-  ~ParentSignalsIgnored() {
-    sigaction(SIGINT, &savedInt, nullptr);
-    sigaction(SIGQUIT, &savedQuit, nullptr);
-  }
-};
 
 Status RunAndWait(const Program& program, const std::vector<std::string>& words) {
   std::vector<std::string> args{program.hostPath};
@@ -155,12 +118,18 @@ Status RunAndWait(const Program& program, const std::vector<std::string>& words)
 
 }  // namespace
 
-Status DosExec(std::string_view programPath, std::string_view commandTail) {
+Status DosExec(std::string_view programPath, std::string_view commandTail, ExecAs as) {
   PollBreak();
   if (Status fault = FaultAt(DosCall::Exec); fault != kOk) return fault;
+  if (as == ExecAs::kShell && DosboxChosen()) return RunShellInDosbox(commandTail);
   Program program;
   Status status = FindProgram(programPath, program);
   if (status != kOk) return status;
+  if (DosboxChosen()) {
+    const DosProgramKind kind = KindOfProgram(program.directory, program.name);
+    if (kind != DosProgramKind::kHost) return RunInDosbox(DosFullPath(programPath), kind, commandTail);
+  }
+  if (!HostExecutable(program)) return kAccessDenied;
   return RunAndWait(program, SplitAtBlanks(commandTail));
 }
 

@@ -168,6 +168,8 @@ TEST(HostOptions, WrongOptionsGiveStatusTwoAndOneLineWithoutRunning) {
       {"--keys-file", "/tmp"},
       {"--image", "/dev/zero"},
       {"--keys-file", "/dev/zero"},
+      {"--dosbox", "dosbox -conf 'open"},
+      {"--dosbox", " \t"},
   };
   for (const auto& args : cases) {
     testing_support::RunResult r = testing_support::RunProgram(INSTALL_BINARY, args);
@@ -185,6 +187,16 @@ TEST(HostOptions, HelpAndVersionPrintAndEndWithZero) {
     EXPECT_EQ(r.exitStatus, 0);
     EXPECT_NE(r.stdoutText.find("INSTALL"), std::string::npos);
   }
+}
+
+TEST(HostOptions, TheDosboxCommandIsSplitIntoWordsAsAShellSplitsThem) {
+  platform::HostOptions options;
+  std::string action;
+  EXPECT_EQ(platform::ParseHostOptions({"--dosbox", "dosbox -conf 'my dos.conf'"}, options, action), "");
+  EXPECT_EQ(options.dosboxCommand, (std::vector<std::string>{"dosbox", "-conf", "my dos.conf"}));
+  platform::HostOptions none;
+  EXPECT_EQ(platform::ParseHostOptions({"--headless"}, none, action), "");
+  EXPECT_TRUE(none.dosboxCommand.empty()) << "without --dosbox, DOS programs start on the host";
 }
 
 TEST(HostOptions, DosParametersStartAtTheFirstNonOptionOrAfterDoubleDash) {
