@@ -367,7 +367,7 @@ int Cp437FromUnicode(char32_t codePoint);
 // UTF-8, as the host's terminals, files and command lines use it: appends
 // one code point (below 110000h), and reads one sequence at text[pos],
 // returning its code point and moving pos behind it, or -1 (pos unchanged)
-// for a malformed, truncated or overlong sequence.
+// for a malformed, truncated or overlong sequence or a lone surrogate.
 void AppendUtf8(std::string& out, char32_t codePoint);
 int32_t DecodeUtf8(std::string_view text, size_t& pos);
 

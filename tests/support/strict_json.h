@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace testing_support {
@@ -20,12 +19,12 @@ struct JsonValue {
   Kind kind = Kind::Null;
   bool boolean = false;
   std::string text;  // a string's value (UTF-8), or a number as written
-  std::vector<JsonValue> items;
-  std::vector<std::pair<std::string, JsonValue>> members;
+  std::vector<JsonValue> items;  // an array's items, or an object's values
+  std::vector<std::string> keys; // an object's keys, one for each of its items
 
   const JsonValue* Find(std::string_view key) const {
-    for (const auto& [name, value] : members)
-      if (name == key) return &value;
+    for (size_t i = 0; i < keys.size(); ++i)
+      if (keys[i] == key) return &items[i];
     return nullptr;
   }
 };
@@ -97,7 +96,8 @@ class Reader {
       Blanks();
       JsonValue member;
       if (!Value(member, depth + 1)) return false;
-      value.members.emplace_back(std::move(key), std::move(member));
+      value.keys.push_back(std::move(key));
+      value.items.push_back(std::move(member));
       Blanks();
       if (More() && Peek() == ',') { ++at_; continue; }
       if (More() && Peek() == '}') return ++at_, true;
