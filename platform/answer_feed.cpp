@@ -31,6 +31,7 @@ std::string RowShowing(const std::string& pattern, int& rowNumber) {
     if (!OccursFolded(rows[i], pattern)) continue;
     rowNumber = static_cast<int>(i) + 1;
     const size_t first = rows[i].find_first_not_of(' ');
+    if (first == std::string::npos) return {};  // a pattern of blanks in a blank row
     return rows[i].substr(first, rows[i].find_last_not_of(' ') - first + 1);
   }
   rowNumber = 0;
