@@ -24,8 +24,9 @@ std::string ScreenState() {
   return state;
 }
 
-// The row where the rule's pattern shows, without its outer blanks.
-std::string RowShowing(const std::string& pattern, int& rowNumber) {
+// The row where the rule's pattern shows, without its outer blanks. (Cold,
+// as what is said at the end is: made once, small rather than fast.)
+[[gnu::cold]] std::string RowShowing(const std::string& pattern, int& rowNumber) {
   const std::vector<std::string> rows = ScreenRows();
   for (size_t i = 0; i < rows.size(); ++i) {
     if (!OccursFolded(rows[i], pattern)) continue;
@@ -38,7 +39,7 @@ std::string RowShowing(const std::string& pattern, int& rowNumber) {
   return {};
 }
 
-[[noreturn]] void EndSpinning(const AnswerRule& rule) {
+[[noreturn, gnu::cold]] void EndSpinning(const AnswerRule& rule) {
   SayAtEnd("INSTALL: the answer rule " + rule.origin + " '" + rule.text + "' fired " +
            std::to_string(SpinGuard::kLimit) + " times in a row on a screen its keys do not change, " +
            ScreenPlace() + "; ending with status 3");
@@ -62,7 +63,7 @@ bool FeedAnswerRule() {
   }
   const AnswerRule& rule = host.answers[static_cast<size_t>(index)];
   if (gSpin.Fired(index, ScreenState())) EndSpinning(rule);
-  host.fedKeys.insert(host.fedKeys.end(), rule.keys.begin(), rule.keys.end());
+  for (int key : rule.keys) host.fedKeys.push_back(key);
   TraceAppend("answer " + rule.origin + " '" + rule.text + "'");
   return true;
 }

@@ -13,17 +13,23 @@ bool Blank(std::string_view line) {
   return std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t'; });
 }
 
+// "FILE:3 'Continue': why" (cold: an error is said once, before the run).
+[[gnu::cold]] std::string Named(std::string_view origin, std::string_view text, std::string_view why) {
+  std::string named(origin);
+  named.append(" '").append(text).append("': ").append(why);
+  return named;
+}
+
 }  // namespace
 
 std::string ParseAnswerRule(std::string_view text, std::string_view origin, AnswerRule& rule) {
-  const std::string named = std::string(origin) + " '" + std::string(text) + "': ";
   const size_t eq = text.find('=');
-  if (eq == std::string_view::npos) return named + "a rule is PATTERN=KEYS, and this one has no '='";
-  if (eq == 0) return named + "the rule's pattern is empty (it would match every screen)";
-  if (eq + 1 == text.size()) return named + "the rule has no keys after '='";
+  if (eq == std::string_view::npos) return Named(origin, text, "a rule is PATTERN=KEYS, and this one has no '='");
+  if (eq == 0) return Named(origin, text, "the rule's pattern is empty (it would match every screen)");
+  if (eq + 1 == text.size()) return Named(origin, text, "the rule has no keys after '='");
   AnswerRule parsed;
   if (std::string error = ParseKeyNotation(text.substr(eq + 1), parsed.keys, "the rule's keys"); !error.empty())
-    return named + error;
+    return Named(origin, text, error);
   parsed.pattern.assign(text.substr(0, eq));
   parsed.text.assign(text);
   parsed.origin.assign(origin);
@@ -32,7 +38,7 @@ std::string ParseAnswerRule(std::string_view text, std::string_view origin, Answ
 }
 
 std::string ParseAnswerRules(std::string_view contents, std::string_view path, std::vector<AnswerRule>& rules) {
-  std::vector<AnswerRule> parsed;
+  const size_t given = rules.size();
   size_t lineNumber = 0;
   while (!contents.empty()) {
     const size_t end = contents.find('\n');
@@ -41,12 +47,14 @@ std::string ParseAnswerRules(std::string_view contents, std::string_view path, s
     ++lineNumber;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (Blank(line) || line.front() == '#') continue;
-    AnswerRule rule;
-    const std::string origin = std::string(path) + ":" + std::to_string(lineNumber);
-    if (std::string error = ParseAnswerRule(line, origin, rule); !error.empty()) return error;
-    parsed.push_back(std::move(rule));
+    std::string origin(path);
+    origin.append(":").append(std::to_string(lineNumber));
+    rules.emplace_back();
+    if (std::string error = ParseAnswerRule(line, origin, rules.back()); !error.empty()) {
+      rules.resize(given);
+      return error;
+    }
   }
-  for (AnswerRule& rule : parsed) rules.push_back(std::move(rule));
   return {};
 }
 

@@ -30,7 +30,7 @@ constexpr EndNameRow kEndNames[] = {
     {EndKind::Interrupted, "interrupted"}, {EndKind::RuntimeError, "runtime-error"},
 };
 
-void AppendJsonString(std::string& out, std::string_view utf8) {
+[[gnu::cold]] void AppendJsonString(std::string& out, std::string_view utf8) {
   out += '"';
   size_t at = 0;
   while (at < utf8.size()) {
@@ -52,7 +52,7 @@ void AppendJsonString(std::string& out, std::string_view utf8) {
   out += '"';
 }
 
-void AppendList(std::string& out, std::string_view key, const std::vector<std::string>& items) {
+[[gnu::cold]] void AppendList(std::string& out, std::string_view key, const std::vector<std::string>& items) {
   out += "  \"" + std::string(key) + "\": [";
   for (size_t i = 0; i < items.size(); ++i) {
     out += i == 0 ? "\n    " : ",\n    ";
@@ -81,7 +81,8 @@ std::string DosTextUtf8(std::string_view dosText) {
   return text;
 }
 
-std::string FormatResult(const RunSummary& summary) {
+// Made once, at the end of the run: small rather than fast.
+[[gnu::cold]] std::string FormatResult(const RunSummary& summary) {
   std::string out = "{\n  \"status\": " + std::to_string(summary.status) + ",\n  \"end\": ";
   AppendJsonString(out, EndName(summary.end));
   out += ",\n";
