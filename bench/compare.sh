@@ -12,7 +12,9 @@
 # `compress -b14`, output to a file in every case. The engine's peak
 # resident memory (GNU time's maximum resident set) is given for the whole
 # data and for a tenth of it: it must not grow with the payload. Packing: `mkinst pack` against `compress -b14`.
-# The four commands take turns, five rounds; each time is the median of its
+# Copying: the script's extraction against `cp` of MIXED.DAT into the same
+# output directory, the least that putting the bytes there can take.
+# The commands take turns, five rounds; each time is the median of its
 # five runs. Work files go to $BENCH_DIR (default /dev/shm/lzw-bench when
 # /dev/shm exists), so that the disk does not time itself.
 #
@@ -91,17 +93,20 @@ for ((round = 0; round < ROUNDS; round++)); do
   run engine_script out/MIXED.DAT install_from . out
   OUT_FILE=out/Z.DAT run compress_decode out/Z.DAT compress_to -d -c MIXED.Z
   run mkinst_pack MIXED.LZW pack
+  run copy out/CP.DAT cp MIXED.DAT out/CP.DAT
   OUT_FILE=out/P.Z run compress_pack out/P.Z compress_to -b14 -c MIXED.DAT
 done
 
 ARCHIVE_BYTES=$(stat -c %s MIXED.LZW)
 Z_BYTES=$(stat -c %s MIXED.Z)
 ES=$(median engine_script) ED=$(median engine_decode) CD=$(median compress_decode) MP=$(median mkinst_pack) CP=$(median compress_pack)
+CY=$(median copy)
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 
 echo "data: $DATA_BYTES bytes of text and binary from this machine ($BENCH_DIR/MIXED.DAT)"
 echo "decode, median of $ROUNDS: engine path ${ED} s, compress -d ${CD} s: ratio $(ratio "$ED" "$CD") (goal <= 0.50, aim 0.33)"
 echo "script, median of $ROUNDS: INSTALL extracting ${ES} s, compress -d ${CD} s: ratio $(ratio "$ES" "$CD") (goal <= 0.50, aim 0.33)"
+echo "copy,   median of $ROUNDS: INSTALL extracting ${ES} s, cp ${CY} s: ratio $(ratio "$ES" "$CY") (goal <= 1.5)"
 echo "pack,   median of $ROUNDS: mkinst pack ${MP} s, compress -b14 ${CP} s: ratio $(ratio "$MP" "$CP") (goal < 1)"
 echo "size: archive $ARCHIVE_BYTES bytes, .Z $Z_BYTES bytes: ratio $(awk -v a="$ARCHIVE_BYTES" -v b="$Z_BYTES" 'BEGIN {printf "%.4f", a / b}') (goal <= 1.01)"
 

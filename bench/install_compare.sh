@@ -5,8 +5,9 @@
 # extracted with the status field shown, the start-up file edit, a batch
 # file, the closing screens and the manual in the viewer), headless with
 # the keys fed, against `tar -xzf` of the same files from a .tar.gz made
-# with gzip's default level. Side by side in one run, five rounds taking
-# turns; each time is the median of its five runs.
+# with gzip's default level, and against `cp -r` of the payload's tree to
+# the same place. Side by side in one run, five rounds taking turns; each
+# time is the median of its five runs.
 #
 #   bench/install_compare.sh [BUILD_DIR]        (default: build)
 #
@@ -152,6 +153,8 @@ for ((round = 0; round < ROUNDS; round++)); do
     timed "install_$name" "${ROAD[@]}"
     fresh_tar
     timed "tar_$name" tar -xzf "$WORK/$name/payload.tar.gz" -C "$OUT_DIR/tar"
+    rm -rf "$OUT_DIR/cp"
+    timed "cp_$name" cp -r "$WORK/$name/payload" "$OUT_DIR/cp"
   done
 done
 
@@ -167,6 +170,8 @@ for name in large small; do
   IC=$(median "install_${name}_cpu") TC=$(median "tar_${name}_cpu")
   echo "  median of $ROUNDS: INSTALL whole road ${I} s, tar -xzf ${T} s: ratio $(ratio "$I" "$T") (goal <= 1)"
   echo "  processor time, median of $ROUNDS: INSTALL ${IC} s, tar -xzf with gzip ${TC} s: ratio $(ratio "$IC" "$TC")"
+  C=$(median "cp_$name")
+  echo "  median of $ROUNDS: INSTALL whole road ${I} s, cp -r of the payload ${C} s: ratio $(ratio "$I" "$C") (goal <= 1.5)"
 done
 SMALL_KB=$(peak_kib small) LARGE_KB=$(peak_kib large)
 echo "memory: INSTALL peak resident ${SMALL_KB} KiB for $SMALL_BYTES bytes, ${LARGE_KB} KiB for $LARGE_BYTES bytes (goal < 8192 KiB, flat)"

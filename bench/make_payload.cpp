@@ -20,7 +20,7 @@
 #include <fstream>
 #include <string>
 
-#include "image/demo/payload.h"
+#include "installers/demo/payload.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/host.h"
-#include "platform/terminal/screen.h"
+#include "platform/terminal/screen_writer.h"
 
 namespace {
 

@@ -15,7 +15,7 @@ set(INSTALL_PACKAGE_NAME install-engine)
 # The version both programs print (--version).
 set(INSTALL_PACKAGE_VERSION 1.0)
 # The example scripts the build compiles; installed as the documentation's examples.
-set(INSTALL_EXAMPLE_SCRIPTS_DIR ${CMAKE_SOURCE_DIR}/image)
+set(INSTALL_EXAMPLE_SCRIPTS_DIR ${CMAKE_SOURCE_DIR}/installers)
 
 set(CMAKE_INSTALL_DOCDIR share/doc/${INSTALL_PACKAGE_NAME} CACHE PATH "Documentation (share/doc/PACKAGE)")
 include(GNUInstallDirs)

@@ -4,7 +4,7 @@
 # lands beside the debug engine as build/release/INSTALL, carries the same
 # demonstration image, and is the engine `mkinst embed` takes by default.
 set(release_sources ${CMAKE_SOURCE_DIR}/engine/main.cpp ${CMAKE_SOURCE_DIR}/engine/embedded_image.cpp)
-foreach(floor install_platform install_codec install_script_format install_console install_actions
+foreach(floor install_platform install_codec install_format install_console install_actions
               install_viewer install_engine_core)
   get_target_property(floor_sources ${floor} SOURCES)
   list(APPEND release_sources ${floor_sources})
@@ -31,10 +31,10 @@ endforeach()
 target_link_libraries(install_release PRIVATE ${CURSES_LIBRARIES} ZLIB::ZLIB)
 
 add_dependencies(install_release mkinst)
-set_property(TARGET install_release APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/image/demo.inst)
+set_property(TARGET install_release APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/installers/demo.inst)
 add_custom_command(TARGET install_release POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/image
-  COMMAND $<TARGET_FILE:mkinst> compile ${CMAKE_SOURCE_DIR}/image/demo.inst -o ${CMAKE_BINARY_DIR}/image/release.img
+  COMMAND $<TARGET_FILE:mkinst> compile ${CMAKE_SOURCE_DIR}/installers/demo.inst -o ${CMAKE_BINARY_DIR}/image/release.img
           --quiet -Werror
   COMMAND $<TARGET_FILE:mkinst> embed ${CMAKE_BINARY_DIR}/image/release.img
           --engine $<TARGET_FILE:install_release> -o $<TARGET_FILE:install_release>

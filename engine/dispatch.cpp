@@ -3,7 +3,7 @@
 #include <array>
 
 #include "engine/handlers.h"
-#include "engine/opcodes.h"
+#include "format/opcodes.h"
 
 namespace engine {
 
@@ -17,42 +17,42 @@ struct HandlerEntry {
 // One line per opcode the interpreter handles itself. Block processors (66,
 // 93, 104) are entered from here too and read their items themselves.
 constexpr HandlerEntry kHandlers[] = {
-    {op::End, &OpEnd},
-    {op::Call, &OpCall},
-    {op::Return, &OpReturn},
-    {op::BranchOnKey, &OpBranchOnKey},
-    {op::Pause, &OpPause},
-    {op::Beep, &OpBeep},
-    {op::ColdRestart, &OpColdRestart},
-    {op::WarmRestart, &OpWarmRestart},
-    {op::Desktop, &OpDesktop},
-    {op::ClearScreen, &OpClearScreen},
-    {op::TitleLine, &OpTitleLine},
-    {op::StatusLine, &OpStatusLine},
-    {op::TextAt, &OpTextAt},
-    {op::KeyWait, &OpKeyWait},
-    {op::BackToDesktop, &OpBackToDesktop},
-    {op::OpenWindow, &OpOpenWindow},
-    {op::CloseWindow, &OpCloseWindow},
-    {op::LineInput, &OpLineInput},
-    {op::BootDrive, &OpBootDrive},
-    {op::SetUserVar1, &OpSetUserVar1},
-    {op::SetUserVar2, &OpSetUserVar2},
-    {op::SetUserVar3, &OpSetUserVar3},
-    {op::RequiredSpace, &OpRequiredSpace},
-    {op::CheckSpace, &OpCheckSpace},
-    {op::DosVersion, &OpDosVersion},
-    {op::EditBlock, &EditStartupFile},
-    {op::RunDirect, &OpRunDirect},
-    {op::RunShell, &OpRunShell},
-    {op::Menu, &ChoiceMenu},
-    {op::ShowFile, &OpShowFile},
-    {op::ViewerText, &OpViewerTextColours},
-    {op::ViewerPrompt, &OpViewerPromptColours},
-    {op::CreateLog, &OpCreateLog},
-    {op::WriteFile, &OpWriteFile},
-    {op::ChangeDir, &OpChangeDir},
-    {op::BatchBlock, &FileBatch},
+    {format::op::End, &OpEnd},
+    {format::op::Call, &OpCall},
+    {format::op::Return, &OpReturn},
+    {format::op::BranchOnKey, &OpBranchOnKey},
+    {format::op::Pause, &OpPause},
+    {format::op::Beep, &OpBeep},
+    {format::op::ColdRestart, &OpColdRestart},
+    {format::op::WarmRestart, &OpWarmRestart},
+    {format::op::Desktop, &OpDesktop},
+    {format::op::ClearScreen, &OpClearScreen},
+    {format::op::TitleLine, &OpTitleLine},
+    {format::op::StatusLine, &OpStatusLine},
+    {format::op::TextAt, &OpTextAt},
+    {format::op::KeyWait, &OpKeyWait},
+    {format::op::BackToDesktop, &OpBackToDesktop},
+    {format::op::OpenWindow, &OpOpenWindow},
+    {format::op::CloseWindow, &OpCloseWindow},
+    {format::op::LineInput, &OpLineInput},
+    {format::op::BootDrive, &OpBootDrive},
+    {format::op::SetUserVar1, &OpSetUserVar1},
+    {format::op::SetUserVar2, &OpSetUserVar2},
+    {format::op::SetUserVar3, &OpSetUserVar3},
+    {format::op::RequiredSpace, &OpRequiredSpace},
+    {format::op::CheckSpace, &OpCheckSpace},
+    {format::op::DosVersion, &OpDosVersion},
+    {format::op::EditBlock, &EditStartupFile},
+    {format::op::RunDirect, &OpRunDirect},
+    {format::op::RunShell, &OpRunShell},
+    {format::op::Menu, &ChoiceMenu},
+    {format::op::ShowFile, &OpShowFile},
+    {format::op::ViewerText, &OpViewerTextColours},
+    {format::op::ViewerPrompt, &OpViewerPromptColours},
+    {format::op::CreateLog, &OpCreateLog},
+    {format::op::WriteFile, &OpWriteFile},
+    {format::op::ChangeDir, &OpChangeDir},
+    {format::op::BatchBlock, &FileBatch},
 };
 
 constexpr std::array<OpcodeHandler, 256> BuildTable() {
@@ -65,7 +65,7 @@ constexpr std::array<OpcodeHandler, 256> kTable = BuildTable();
 
 constexpr bool AllHandledAreOpcodes() {
   for (const HandlerEntry& entry : kHandlers)
-    if (!IsOpcode(entry.opcode)) return false;
+    if (!format::IsOpcode(entry.opcode)) return false;
   return true;
 }
 static_assert(AllHandledAreOpcodes());

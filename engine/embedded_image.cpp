@@ -1,5 +1,5 @@
 // The image built into INSTALL. The build writes the demonstration script
-// (image/demo.inst, compiled by mkinst) over this record after linking, the
+// (installers/demo.inst, compiled by mkinst) over this record after linking, the
 // same way an author embeds a product's script into a copy of INSTALL; the
 // record here only reserves the place, with the header and marker by which
 // the authoring tool finds it.
@@ -16,11 +16,11 @@ namespace engine {
 // External linkage, so that the debug information describes the object
 // rather than repeating its bytes as a constant (which would put a second
 // copy of the marker into the executable).
-extern const image::Bytes kEmbeddedImage;
-[[gnu::used]] const image::Bytes kEmbeddedImage = image::BlankImage();
+extern const format::image::Bytes kEmbeddedImage;
+[[gnu::used]] const format::image::Bytes kEmbeddedImage = format::image::BlankImage();
 
-const image::Bytes& EmbeddedImage() {
-  const image::Bytes* bytes = &kEmbeddedImage;
+const format::image::Bytes& EmbeddedImage() {
+  const format::image::Bytes* bytes = &kEmbeddedImage;
   // An empty asm that claims to change the pointer: from here on the
   // compiler knows nothing of the bytes behind it.
   asm volatile("" : "+r"(bytes));

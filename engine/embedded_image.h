@@ -1,10 +1,10 @@
 // The script image carried in the executable (patched in after linking).
 #pragma once
 
-#include "engine/image.h"
+#include "format/image.h"
 
 namespace engine {
 
-const image::Bytes& EmbeddedImage();
+const format::image::Bytes& EmbeddedImage();
 
 }  // namespace engine

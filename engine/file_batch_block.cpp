@@ -5,14 +5,14 @@
 // returns with InstructionPointer on the 102.
 #include <string>
 
-#include "actions/path_cleanup.h"
 #include "actions/file_batch.h"
+#include "actions/path_cleanup.h"
 #include "actions/volume_label.h"
 #include "base/ascii.h"
 #include "engine/handlers.h"
-#include "engine/opcodes.h"
-#include "engine/script.h"
 #include "engine/program_start_end.h"
+#include "engine/script.h"
+#include "format/opcodes.h"
 
 namespace engine {
 
@@ -49,37 +49,35 @@ void QuitOn(actions::Outcome outcome) {
 
 void FileBatch() {
   BatchState batch;
-  InterpreterState& state = Interp();
   for (;;) {
-    state.InstructionPointer = static_cast<int16_t>(state.InstructionPointer + 4);
-    const Instruction instruction = Decode();
+    const Instruction instruction = DecodeNextItem();
     switch (instruction.opcode) {
-      case op::BatchLabel:
+      case format::op::BatchLabel:
         batch.expectedLabel = TextOperand();
         break;
-      case op::BatchDir:
+      case format::op::BatchDir:
         batch.destination = TextOperand();
         actions::MakeDestinationDirectory(batch.destination.view());
         break;
-      case op::BatchStatus:
+      case format::op::BatchStatus:
         batch.field.x = NextSignedParam();
         batch.field.y = NextSignedParam();
         batch.field.foreground = NextSignedParam();
         batch.field.background = NextSignedParam();
         break;
-      case op::BatchCopy: {
+      case format::op::BatchCopy: {
         const base::Text80 source = TextOperand();
         EnsureLabel(batch, source.view());
         QuitOn(actions::CopyFiles(source.view(), batch.destination.view(), batch.field));
         break;
       }
-      case op::BatchExtract: {
+      case format::op::BatchExtract: {
         const base::Text80 source = TextOperand();
         EnsureLabel(batch, source.view());
         QuitOn(actions::ExtractInto(source.view(), batch.destination.view(), batch.field));
         break;
       }
-      case op::BatchEnd:
+      case format::op::BatchEnd:
         return;
       default:
         break;  // not an item of this block: not run

@@ -10,7 +10,7 @@ namespace {
 
 // A jump stores target - 4: the loop's step of 4 follows every instruction.
 void JumpTo(uint8_t high, uint8_t low) {
-  Interp().InstructionPointer = static_cast<int16_t>(image::Base250(high, low) - 4);
+  Interp().InstructionPointer = static_cast<int16_t>(format::image::Base250(high, low) - 4);
 }
 
 }  // namespace

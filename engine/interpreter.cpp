@@ -76,7 +76,7 @@ void RunScript() {
   s.InstructionPointer = 0;
   s.EndRequested = false;
   s.DesktopShown = false;
-  while (s.InstructionPointer <= image::kLastInstructionOffset && !s.EndRequested) {
+  while (s.InstructionPointer <= format::image::kLastInstructionOffset && !s.EndRequested) {
     TraceStep step;
     Instruction in = Decode();
     if (OpcodeHandler handler = HandlerFor(in.opcode)) handler();

@@ -4,9 +4,9 @@
 #include <array>
 
 #include "console/choice_menu.h"
-#include "engine/opcodes.h"
 #include "engine/script.h"
 #include "engine/variables.h"
+#include "format/opcodes.h"
 #include "platform/platform.h"
 
 namespace engine {
@@ -33,18 +33,16 @@ console::MenuLayout FetchLayout() {
 
 // Leaves InstructionPointer on the first instruction that is not a 105.
 int ReadItems(std::array<MenuItem, console::kMaxMenuItems>& items) {
-  InterpreterState& s = Interp();
   int count = 0;
   for (;;) {
-    s.InstructionPointer = static_cast<int16_t>(s.InstructionPointer + 4);
-    if (Decode().opcode != op::MenuItem) return count;
+    if (DecodeNextItem().opcode != format::op::MenuItem) return count;
     if (count == console::kMaxMenuItems) RangeFault(FaultSite::MenuItems);
     MenuItem& item = items[static_cast<size_t>(count++)];
     item.Label = NextText();
     item.Value = NextText();
     uint8_t high = NextParam();
     uint8_t low = NextParam();
-    if (high <= kLastTargetHigh) item.Target = static_cast<int16_t>(image::Base250(high, low));
+    if (high <= kLastTargetHigh) item.Target = static_cast<int16_t>(format::image::Base250(high, low));
   }
 }
 

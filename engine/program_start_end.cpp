@@ -75,7 +75,7 @@ std::string QuitPlace() {
   using namespace console;
   platform::WriteLine();
   SetColours(colour::White, colour::Blue);
-  platform::WriteText(image::DecodeHeader(Image()));
+  platform::WriteText(format::image::DecodeHeader(Image()));
   SetColours(colour::LightGrey, colour::Black);
   platform::WriteLine();
   ShowCursor();
@@ -95,7 +95,7 @@ void InitialiseModules() {
 void ProgramMain(int argc, char** argv) {
   platform::StartHost(argc, argv);
   if (const std::vector<uint8_t>* bytes = platform::HostImageBytes()) {
-    image::Bytes loaded{};
+    format::image::Bytes loaded{};
     std::copy_n(bytes->begin(), std::min(bytes->size(), loaded.size()), loaded.begin());
     LoadImage(loaded);
   }

@@ -8,7 +8,7 @@
 
 #include "console/window.h"
 #include "base/counted_string.h"
-#include "engine/image.h"
+#include "format/image.h"
 #include "viewer/viewer.h"
 
 namespace engine {
@@ -45,11 +45,11 @@ void ResetInterpreterState();
 
 // The image the engine runs: a loaded one (--image, tests), else the one
 // embedded in the executable, else all zero bytes (no instruction runs).
-const image::Bytes& Image();
-void LoadImage(const image::Bytes& bytes);
+const format::image::Bytes& Image();
+void LoadImage(const format::image::Bytes& bytes);
 // The executable's own image; set by the program's entry point, which is
 // linked with it (the library itself carries no image).
-void SetEmbeddedImage(const image::Bytes& bytes);
+void SetEmbeddedImage(const format::image::Bytes& bytes);
 
 // Where a range fault was raised, reported after the instruction offset.
 enum class FaultSite : uint16_t {
@@ -67,6 +67,10 @@ enum class FaultSite : uint16_t {
 // 940-byte table. Sets ParamCursor to its operand and TextCursor to its text
 // index, and returns it.
 Instruction Decode();
+// The block readers' one way to their next item: steps InstructionPointer to
+// the next entry and decodes it. A block left open runs on to the end of the
+// table, where the decode is a range fault.
+Instruction DecodeNextItem();
 // The ParamPool byte at ParamCursor (0..959), advancing the cursor.
 uint8_t NextParam();
 // NextParam for a byte that goes into a signed 8-bit field: 0..127.

@@ -8,9 +8,9 @@
 
 #include "actions/startup_edit.h"
 #include "engine/handlers.h"
-#include "engine/opcodes.h"
-#include "engine/script.h"
 #include "engine/program_start_end.h"
+#include "engine/script.h"
+#include "format/opcodes.h"
 
 namespace engine {
 namespace {
@@ -21,10 +21,10 @@ struct ItemOpcode {
 };
 
 constexpr ItemOpcode kItems[] = {
-    {op::EditAddFirst, actions::EditStep::AddFirst}, {op::EditDisable, actions::EditStep::Disable},
-    {op::EditBackup, actions::EditStep::Backup},     {op::EditAddLast, actions::EditStep::AddLast},
-    {op::EditPrefix, actions::EditStep::Prefix},     {op::EditFile, actions::EditStep::File},
-    {op::EditPath, actions::EditStep::PathAddition},
+    {format::op::EditAddFirst, actions::EditStep::AddFirst}, {format::op::EditDisable, actions::EditStep::Disable},
+    {format::op::EditBackup, actions::EditStep::Backup},     {format::op::EditAddLast, actions::EditStep::AddLast},
+    {format::op::EditPrefix, actions::EditStep::Prefix},     {format::op::EditFile, actions::EditStep::File},
+    {format::op::EditPath, actions::EditStep::PathAddition},
 };
 
 std::optional<actions::EditStep> StepFor(uint8_t opcode) {
@@ -36,14 +36,10 @@ std::optional<actions::EditStep> StepFor(uint8_t opcode) {
 }  // namespace
 
 void EditStartupFile() {
-  InterpreterState& s = Interp();
   std::vector<actions::EditItem> items;
-  // A block without a 74 runs on to the end of the table, where the decode
-  // is a range fault.
   for (;;) {
-    s.InstructionPointer = static_cast<int16_t>(s.InstructionPointer + 4);
-    uint8_t opcode = Decode().opcode;
-    if (opcode == op::EditEnd) break;
+    uint8_t opcode = DecodeNextItem().opcode;
+    if (opcode == format::op::EditEnd) break;
     if (std::optional<actions::EditStep> step = StepFor(opcode)) items.push_back({*step, NextText().str()});
   }
   if (actions::EditStartupFile(items) == actions::Outcome::Quit) FatalExit();

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/opcodes.h"
 #include "engine/script.h"
-#include "engine/variable_names.h"
 #include "engine/variables.h"
+#include "format/opcodes.h"
+#include "format/variable_names.h"
 #include "platform/platform.h"
 
 namespace engine {
@@ -30,12 +30,12 @@ struct Watched {
 
 // The variables a script sets (the others are read from DOS).
 constexpr std::array<Watched, 6> kWatched = {{
-    {kVariableNames[0], [](const ScriptVariables& v) { return v.ChoiceResult.view(); }},
-    {kVariableNames[1], [](const ScriptVariables& v) { return v.InputResult.view(); }},
-    {kVariableNames[2], [](const ScriptVariables& v) { return v.BootDrive.view(); }},
-    {kVariableNames[6], [](const ScriptVariables& v) { return v.UserVar1.view(); }},
-    {kVariableNames[7], [](const ScriptVariables& v) { return v.UserVar2.view(); }},
-    {kVariableNames[8], [](const ScriptVariables& v) { return v.UserVar3.view(); }},
+    {format::kVariableNames[0], [](const ScriptVariables& v) { return v.ChoiceResult.view(); }},
+    {format::kVariableNames[1], [](const ScriptVariables& v) { return v.InputResult.view(); }},
+    {format::kVariableNames[2], [](const ScriptVariables& v) { return v.BootDrive.view(); }},
+    {format::kVariableNames[6], [](const ScriptVariables& v) { return v.UserVar1.view(); }},
+    {format::kVariableNames[7], [](const ScriptVariables& v) { return v.UserVar2.view(); }},
+    {format::kVariableNames[8], [](const ScriptVariables& v) { return v.UserVar3.view(); }},
 }};
 
 }  // namespace
@@ -43,7 +43,7 @@ constexpr std::array<Watched, 6> kWatched = {{
 void TraceDecoded(int offset, uint8_t opcode) {
   if (!platform::TraceEnabled()) return;
   gDecodedAt = offset;
-  std::string_view word = ScriptWord(opcode);
+  std::string_view word = format::ScriptWord(opcode);
   char start[48];
   if (word.empty())
     std::snprintf(start, sizeof start, "%4d .raw %u", offset, static_cast<unsigned>(opcode));

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "engine/variable_names.h"
+#include "format/variable_names.h"
 #include "platform/platform.h"
 
 namespace engine {
@@ -14,8 +14,8 @@ ScriptVariables gVars;
 
 enum class VarId { Choice, Input, Boot, CurrentPath, CurrentDrive, CurrentDir, User1, User2, User3 };
 
-// kVariableNames[i] is the variable VarId(i).
-static_assert(kVariableNames.size() == static_cast<size_t>(VarId::User3) + 1);
+// format::kVariableNames[i] is the variable VarId(i).
+static_assert(format::kVariableNames.size() == static_cast<size_t>(VarId::User3) + 1);
 
 constexpr size_t kLineCapacity = 80;
 constexpr size_t kPathCapacity = 60;
@@ -56,8 +56,8 @@ void ResetVariables() { gVars = ScriptVariables{}; }
 
 base::Text80 SubstituteVariables(std::string_view input) {
   std::string line(input.substr(0, kLineCapacity));
-  for (size_t index = 0; index < kVariableNames.size(); ++index) {
-    const std::string_view name = kVariableNames[index];
+  for (size_t index = 0; index < format::kVariableNames.size(); ++index) {
+    const std::string_view name = format::kVariableNames[index];
     const VarId id = static_cast<VarId>(index);
     size_t from = 0;
     // Each replacement either consumes an occurrence of the name or moves

@@ -52,7 +52,7 @@ bool KnownStatus(int status) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  image::Bytes bytes{};
+  format::image::Bytes bytes{};
   const size_t imageBytes = std::min(size, bytes.size());
   std::copy_n(data, imageBytes, bytes.begin());
   const size_t keyCount = std::min<size_t>(size - imageBytes, 64);

@@ -13,7 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view source(reinterpret_cast<const char*>(data), size);
-  image::Bytes compiled{};
+  format::image::Bytes compiled{};
   mkinst::Diagnostics diagnostics;
   if (!mkinst::Compile(source, compiled, diagnostics)) {
     if (diagnostics.Empty()) std::abort();
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   const std::string dumped = mkinst::Disassemble(compiled, "fuzz");
-  image::Bytes again{};
+  format::image::Bytes again{};
   mkinst::Diagnostics second;
   if (!mkinst::Compile(dumped, again, second) || again != compiled) std::abort();
   return 0;

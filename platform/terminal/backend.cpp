@@ -16,7 +16,7 @@
 #include "platform/host.h"
 #include "platform/terminal/key_decode.h"
 #include "platform/platform.h"
-#include "platform/terminal/screen.h"
+#include "platform/terminal/screen_writer.h"
 #include "platform/terminal/terminfo.h"
 
 namespace platform {
@@ -33,7 +33,7 @@ extern "C" void OnResize(int) { gResized = 1; }
 // The signals of a program's own faults, which end it at once (with a core
 // dump): a handler cannot go on after them, but it can give the terminal
 // back first. Those sent from outside that end a program end the run the
-// orderly way (host.cpp).
+// orderly way (host_process.cpp).
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 constexpr size_t kFaultSignalCount = sizeof kFaultSignals / sizeof kFaultSignals[0];
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/terminal/key_decode.h"
-#include "platform/terminal/screen.h"
+#include "platform/terminal/screen_writer.h"
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 // the log no line for a copy that failed.
 #include "actions/archive_extraction.h"
 #include "actions/copy_file.h"
-#include "engine/opcodes.h"
+#include "format/opcodes.h"
 #include "tests/support/actions_fixture.h"
 
 namespace {
@@ -16,12 +16,12 @@ class ActionFailuresTest : public ActionsTest {
  protected:
   static ImageBuilder Batch(const std::vector<std::pair<uint8_t, std::string>>& items) {
     ImageBuilder b;
-    b.Add(op::CreateLog, {}, {"C:\\INSTALL.LOG"});
-    b.Add(op::BatchBlock);
-    b.Add(op::BatchDir, {}, {"C:\\APP"});
+    b.Add(format::op::CreateLog, {}, {"C:\\INSTALL.LOG"});
+    b.Add(format::op::BatchBlock);
+    b.Add(format::op::BatchDir, {}, {"C:\\APP"});
     for (const auto& [opcode, text] : items) b.Add(opcode, {}, {text});
-    b.Add(op::BatchEnd);
-    b.Add(op::End);
+    b.Add(format::op::BatchEnd);
+    b.Add(format::op::End);
     return b;
   }
   std::string Log() const { return Read("c/INSTALL.LOG"); }
@@ -52,7 +52,7 @@ TEST_F(ActionFailuresTest, ADamagedMemberIsReportedByNameAndRemoved) {
     fs::remove_all(HostPath("c"));
     fs::create_directories(HostPath("c"));
     Write("a/DISK.ARC", c.archive);
-    const ImageBuilder b = Batch({{op::BatchExtract, "A:\\DISK.ARC"}});
+    const ImageBuilder b = Batch({{format::op::BatchExtract, "A:\\DISK.ARC"}});
     RunResult run = RunChild(b, "");
     EXPECT_EQ(run.exitStatus, 3);
     EXPECT_EQ(DialogTitle(run.dump), "Compressed file error BAD.DAT");
@@ -94,7 +94,7 @@ constexpr rlim_t kDiskRoom = 64 * 1024;
 
 TEST_F(ActionFailuresTest, ADiskThatFillsUpWhileExtractingIsReportedAndLeavesNoPartialFile) {
   Write("a/DISK.ARC", PackArchive({{"SMALL.TXT", "fits"}, {"BIG.DAT", Incompressible(200000)}}));
-  const ImageBuilder b = Batch({{op::BatchExtract, "A:\\DISK.ARC"}});
+  const ImageBuilder b = Batch({{format::op::BatchExtract, "A:\\DISK.ARC"}});
   RunResult run = RunChild(b, "", {}, kDiskRoom);
   EXPECT_EQ(run.exitStatus, 3);
   EXPECT_EQ(DialogTitle(run.dump), "This disk is full!");
@@ -106,7 +106,7 @@ TEST_F(ActionFailuresTest, ADiskThatFillsUpWhileExtractingIsReportedAndLeavesNoP
 TEST_F(ActionFailuresTest, ADiskThatFillsUpWhileCopyingIsReportedWithoutALogLine) {
   Write("a/SMALL.TXT", "fits");
   Write("a/BIG.DAT", Incompressible(200000));
-  const ImageBuilder b = Batch({{op::BatchCopy, "A:\\SMALL.TXT"}, {op::BatchCopy, "A:\\BIG.DAT"}});
+  const ImageBuilder b = Batch({{format::op::BatchCopy, "A:\\SMALL.TXT"}, {format::op::BatchCopy, "A:\\BIG.DAT"}});
   RunResult run = RunChild(b, "", {}, kDiskRoom);
   EXPECT_EQ(run.exitStatus, 3);
   EXPECT_EQ(DialogTitle(run.dump), "This disk is full!");
@@ -125,8 +125,8 @@ TEST_F(ActionFailuresTest, ADestinationThatCannotBeCreatedIsReported) {
   Write("a/ONE.TXT", "1");
   Write("a/DISK.ARC", PackArchive({{"ONE.TXT", "2"}}));
   fs::create_directories(HostPath("c/APP/ONE.TXT"));
-  for (const auto& item : std::vector<std::pair<uint8_t, std::string>>{{op::BatchCopy, "A:\\ONE.TXT"},
-                                                                      {op::BatchExtract, "A:\\DISK.ARC"}}) {
+  for (const auto& item : std::vector<std::pair<uint8_t, std::string>>{{format::op::BatchCopy, "A:\\ONE.TXT"},
+                                                                      {format::op::BatchExtract, "A:\\DISK.ARC"}}) {
     SCOPED_TRACE(item.second);
     const RunResult run = RunChild(Batch({item}), "");
     EXPECT_EQ(run.exitStatus, 3);
@@ -141,8 +141,8 @@ TEST_F(ActionFailuresTest, AScriptFileWhoseLinesCannotBeWrittenIsReported) {
   // A printer that takes nothing: the existence question first (a device is
   // always there), then the failed write.
   ImageBuilder b;
-  b.Add(op::WriteFile, {2}, {"LPT1", "first line", "second line"});
-  b.Add(op::End);
+  b.Add(format::op::WriteFile, {2}, {"LPT1", "first line", "second line"});
+  b.Add(format::op::End);
   RunResult run = RunChild(b, "Y", {"--device", "LPT1=/dev/full"});
   EXPECT_EQ(run.exitStatus, 3);
   EXPECT_EQ(DialogTitle(run.dump), "Printer error");
@@ -151,8 +151,8 @@ TEST_F(ActionFailuresTest, AScriptFileWhoseLinesCannotBeWrittenIsReported) {
   ImageBuilder big;
   std::vector<std::string> texts = {"C:\\BIG.BAT"};
   for (int i = 0; i < 150; ++i) texts.push_back(std::string(80, static_cast<char>('A' + i % 26)));
-  big.Add(op::WriteFile, {150}, texts);
-  big.Add(op::End);
+  big.Add(format::op::WriteFile, {150}, texts);
+  big.Add(format::op::End);
   run = RunChild(big, "", {}, 8 * 1024);
   EXPECT_EQ(run.exitStatus, 3);
   EXPECT_EQ(DialogTitle(run.dump), "This disk is full!");

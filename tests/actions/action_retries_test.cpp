@@ -7,7 +7,7 @@
 #include "actions/copy_file.h"
 #include "actions/file_batch.h"
 #include "actions/script_file.h"
-#include "engine/opcodes.h"
+#include "format/opcodes.h"
 #include "platform/dos/fault_injection.h"
 #include "tests/support/actions_fixture.h"
 

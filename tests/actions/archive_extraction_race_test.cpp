@@ -9,7 +9,7 @@
 #include <atomic>
 #include <thread>
 
-#include "engine/opcodes.h"
+#include "format/opcodes.h"
 #include "tests/support/actions_fixture.h"
 
 namespace {
@@ -31,11 +31,11 @@ class ExtractionRaceTest : public ActionsTest {
   }
   static ImageBuilder ExtractInto(const std::string& directory, const std::string& archive) {
     ImageBuilder b;
-    b.Add(op::BatchBlock);
-    b.Add(op::BatchDir, {}, {directory});
-    b.Add(op::BatchExtract, {}, {archive});
-    b.Add(op::BatchEnd);
-    b.Add(op::End);
+    b.Add(format::op::BatchBlock);
+    b.Add(format::op::BatchDir, {}, {directory});
+    b.Add(format::op::BatchExtract, {}, {archive});
+    b.Add(format::op::BatchEnd);
+    b.Add(format::op::End);
     return b;
   }
 };

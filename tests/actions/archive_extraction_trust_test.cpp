@@ -11,7 +11,7 @@
 #include "actions/file_batch.h"
 #include "base/status_codes.h"
 #include "codec/check_list.h"
-#include "engine/opcodes.h"
+#include "format/opcodes.h"
 #include "platform/dos/fault_injection.h"
 #include "tests/support/actions_fixture.h"
 
@@ -119,11 +119,11 @@ TEST_F(ArchiveTrustTest, TheDialogNamesTheDamagedMember) {
   Write("a/DISK.ARC", packed.archive);
   Write("a/DISK.SUM", packed.ListText());
   ImageBuilder b;
-  b.Add(op::BatchBlock);
-  b.Add(op::BatchDir, {}, {"C:\\APP"});
-  b.Add(op::BatchExtract, {}, {"A:\\DISK.ARC"});
-  b.Add(op::BatchEnd);
-  b.Add(op::End);
+  b.Add(format::op::BatchBlock);
+  b.Add(format::op::BatchDir, {}, {"C:\\APP"});
+  b.Add(format::op::BatchExtract, {}, {"A:\\DISK.ARC"});
+  b.Add(format::op::BatchEnd);
+  b.Add(format::op::End);
   const RunResult run = RunChild(b, "");
   EXPECT_EQ(DialogTitle(run.dump), "Compressed file error BIG.DAT");
   EXPECT_EQ(DialogCode(run.dump), "223");
@@ -283,11 +283,11 @@ TEST_F(ArchiveTrustTest, AReadErrorIsShownWithTheArchivesName) {
   Fresh();
   Write("a/DISK.ARC", PackArchive(members_));
   ImageBuilder b;
-  b.Add(op::BatchBlock);
-  b.Add(op::BatchDir, {}, {"C:\\APP"});
-  b.Add(op::BatchExtract, {}, {"A:\\DISK.ARC"});
-  b.Add(op::BatchEnd);
-  b.Add(op::End);
+  b.Add(format::op::BatchBlock);
+  b.Add(format::op::BatchDir, {}, {"C:\\APP"});
+  b.Add(format::op::BatchExtract, {}, {"A:\\DISK.ARC"});
+  b.Add(format::op::BatchEnd);
+  b.Add(format::op::End);
   const RunResult run = RunChild(b, "", {"--fault", "read:12:154"});
   EXPECT_EQ(DialogTitle(run.dump), "Disk Error");
   EXPECT_EQ(DialogCode(run.dump), "154");

@@ -2,7 +2,7 @@
 // drive named in a path, and the DOS version.
 #include <filesystem>
 
-#include "engine/opcodes.h"
+#include "format/opcodes.h"
 #include "engine/variables.h"
 #include "tests/support/screens_fixture.h"
 
@@ -36,14 +36,14 @@ class ChecksTest : public InProcess {
             "D=5000000"};
   }
   // The digits of 5,000,000, units first.
-  static void Require5Million(ImageBuilder& b) { b.Add(op::RequiredSpace, {0, 0, 0, 0, 0, 0, 5, 0}); }
+  static void Require5Million(ImageBuilder& b) { b.Add(format::op::RequiredSpace, {0, 0, 0, 0, 0, 0, 5, 0}); }
   // A script that checks `path` and then records that it went on.
   static ImageBuilder CheckScript(const std::string& path) {
     ImageBuilder b;
     Require5Million(b);
-    b.Add(op::CheckSpace, {}, {path});
-    b.Add(op::SetUserVar1, {}, {"went on"});
-    b.Add(op::End);
+    b.Add(format::op::CheckSpace, {}, {path});
+    b.Add(format::op::SetUserVar1, {}, {"went on"});
+    b.Add(format::op::End);
     return b;
   }
   RunResult RunFailing(const ImageBuilder& b, const std::string& keys, std::vector<std::string> extra = {}) {
@@ -70,9 +70,9 @@ TEST_F(ChecksTest, RequiredSpaceIsEightDigitsUnitsFirst) {
   };
   for (const Case& c : cases) {
     ImageBuilder b;
-    b.Add(op::RequiredSpace, {1, 1, 1, 1, 1, 1, 1, 1});  // a value the next one replaces
-    b.Add(op::RequiredSpace, c.digits);
-    b.Add(op::End);
+    b.Add(format::op::RequiredSpace, {1, 1, 1, 1, 1, 1, 1, 1});  // a value the next one replaces
+    b.Add(format::op::RequiredSpace, c.digits);
+    b.Add(format::op::End);
     RunInProcess(b, "");
     EXPECT_EQ(Interp().RequiredBytes, c.bytes) << c.bytes;
   }
@@ -80,11 +80,11 @@ TEST_F(ChecksTest, RequiredSpaceIsEightDigitsUnitsFirst) {
 
 TEST_F(ChecksTest, NoRequiredSpaceSkipsTheCheckWithoutFetchingItsText) {
   ImageBuilder b;
-  b.AddRaw(op::CheckSpace, 0, 250);  // text index 250: a fetch would be a range fault
-  b.Add(op::RequiredSpace, {0, 0, 0, 0, 0, 0, 0, 0});
-  b.AddRaw(op::CheckSpace, 0, 250);
-  b.Add(op::SetUserVar1, {}, {"went on"});
-  b.Add(op::End);
+  b.AddRaw(format::op::CheckSpace, 0, 250);  // text index 250: a fetch would be a range fault
+  b.Add(format::op::RequiredSpace, {0, 0, 0, 0, 0, 0, 0, 0});
+  b.AddRaw(format::op::CheckSpace, 0, 250);
+  b.Add(format::op::SetUserVar1, {}, {"went on"});
+  b.Add(format::op::End);
   RunInProcess(b, "", Drives());
   EXPECT_EQ(Vars().UserVar1.str(), "went on");
 }
@@ -147,9 +147,9 @@ TEST_F(ChecksTest, DosVersionIsComparedMajorThenMinor) {
   };
   for (const Case& c : cases) {
     ImageBuilder b;
-    b.Add(op::DosVersion, {c.major, c.minor});
-    b.Add(op::SetUserVar1, {}, {"went on"});
-    b.Add(op::End);
+    b.Add(format::op::DosVersion, {c.major, c.minor});
+    b.Add(format::op::SetUserVar1, {}, {"went on"});
+    b.Add(format::op::End);
     std::string what = std::string("DOS ") + c.dos + " against " + std::to_string(c.major) + "." +
                        std::to_string(c.minor);
     if (c.passes) {

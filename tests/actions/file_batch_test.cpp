@@ -5,7 +5,7 @@
 #include <utime.h>
 
 #include "actions/file_batch.h"
-#include "engine/opcodes.h"
+#include "format/opcodes.h"
 #include "engine/variables.h"
 #include "tests/support/actions_fixture.h"
 
@@ -19,13 +19,13 @@ class FileBatchTest : public ActionsTest {
   static ImageBuilder Batch(const std::vector<std::pair<uint8_t, std::string>>& items,
                             const std::vector<uint8_t>& status = {}) {
     ImageBuilder b;
-    b.Add(op::CreateLog, {}, {"C:\\INSTALL.LOG"});
-    b.Add(op::BatchBlock);
-    if (!status.empty()) b.Add(op::BatchStatus, status);
+    b.Add(format::op::CreateLog, {}, {"C:\\INSTALL.LOG"});
+    b.Add(format::op::BatchBlock);
+    if (!status.empty()) b.Add(format::op::BatchStatus, status);
     for (const auto& [opcode, text] : items) b.Add(opcode, {}, {text});
-    b.Add(op::BatchEnd);
-    b.Add(op::SetUserVar1, {}, {"after"});
-    b.Add(op::End);
+    b.Add(format::op::BatchEnd);
+    b.Add(format::op::SetUserVar1, {}, {"after"});
+    b.Add(format::op::End);
     return b;
   }
   std::string Log() const { return Read("c/INSTALL.LOG"); }
@@ -40,13 +40,13 @@ TEST_F(FileBatchTest, AnEmptyBlockDoesNothingAndTheScriptGoesOn) {
 
 TEST_F(FileBatchTest, InstructionsThatAreNoItemsAreNotRunInsideTheBlock) {
   ImageBuilder b;
-  b.Add(op::BatchBlock);
-  b.Add(op::SetUserVar2, {}, {"inside"});
-  b.Add(op::TextAt, {1, 1, 15, 1}, {"INSIDE"});
-  b.Add(op::End);  // an end inside the block does not end the script
-  b.Add(op::BatchEnd);
-  b.Add(op::SetUserVar1, {}, {"after"});
-  b.Add(op::End);
+  b.Add(format::op::BatchBlock);
+  b.Add(format::op::SetUserVar2, {}, {"inside"});
+  b.Add(format::op::TextAt, {1, 1, 15, 1}, {"INSIDE"});
+  b.Add(format::op::End);  // an end inside the block does not end the script
+  b.Add(format::op::BatchEnd);
+  b.Add(format::op::SetUserVar1, {}, {"after"});
+  b.Add(format::op::End);
   RunHere(b);
   EXPECT_EQ(engine::Vars().UserVar2, "");
   EXPECT_EQ(engine::Vars().UserVar1, "after");
@@ -55,10 +55,10 @@ TEST_F(FileBatchTest, InstructionsThatAreNoItemsAreNotRunInsideTheBlock) {
 
 TEST_F(FileBatchTest, DirectoriesAreMadeOneLevelAndLoggedEitherWay) {
   fs::create_directories(HostPath("c/OLD"));
-  RunHere(Batch({{op::BatchDir, "c:\\my app"},
-                 {op::BatchDir, "C:\\OLD"},
-                 {op::BatchDir, "C:\\NO\\PARENT"},
-                 {op::BatchDir, "C:\\MYAPP\\data"}}));
+  RunHere(Batch({{format::op::BatchDir, "c:\\my app"},
+                 {format::op::BatchDir, "C:\\OLD"},
+                 {format::op::BatchDir, "C:\\NO\\PARENT"},
+                 {format::op::BatchDir, "C:\\MYAPP\\data"}}));
   EXPECT_TRUE(fs::is_directory(HostPath("c/MYAPP/DATA")));
   EXPECT_FALSE(Exists("c/NO"));
   EXPECT_EQ(Log(),
@@ -75,7 +75,7 @@ TEST_F(FileBatchTest, OneFileIsCopiedWithItsDateAndTimeAndLoggedAsJoined) {
   stamp.modtime = 800000000;  // 1995-05-10
   stamp.actime = stamp.modtime;
   ASSERT_EQ(::utime(HostPath("a/SETUP.EXE").c_str(), &stamp), 0);
-  RunHere(Batch({{op::BatchDir, "C:\\APP\\"}, {op::BatchCopy, "a:\\setup.exe"}}));
+  RunHere(Batch({{format::op::BatchDir, "C:\\APP\\"}, {format::op::BatchCopy, "a:\\setup.exe"}}));
   EXPECT_EQ(Read("c/APP/SETUP.EXE"), "program bytes");
   struct stat info {};
   ASSERT_EQ(::stat(HostPath("c/APP/SETUP.EXE").c_str(), &info), 0);
@@ -107,11 +107,11 @@ TEST_F(FileBatchTest, CopiesCarryTheHostPermissionsAndCopiedProgramsRun) {
     ASSERT_EQ(::chmod(HostPath("a/" + std::string(c.name)).c_str(), c.mode), 0) << c.what;
   }
   // One file by its name, the rest by a pattern.
-  RunHere(Batch({{op::BatchDir, "C:\\APP"},
-                 {op::BatchCopy, "A:\\RUN.EXE"},
-                 {op::BatchCopy, "A:\\*.COM"},
-                 {op::BatchCopy, "A:\\*.TXT"},
-                 {op::BatchCopy, "A:\\S*.*"}}));
+  RunHere(Batch({{format::op::BatchDir, "C:\\APP"},
+                 {format::op::BatchCopy, "A:\\RUN.EXE"},
+                 {format::op::BatchCopy, "A:\\*.COM"},
+                 {format::op::BatchCopy, "A:\\*.TXT"},
+                 {format::op::BatchCopy, "A:\\S*.*"}}));
   for (const auto& c : cases) {
     struct stat info {};
     ASSERT_EQ(::stat(HostPath("c/APP/" + std::string(c.name)).c_str(), &info), 0) << c.what;
@@ -130,7 +130,7 @@ TEST_F(FileBatchTest, APatternCopiesEveryMatchingFileAndOnlyFiles) {
   MakeReadOnly("a/LOCKED.TXT");
   Write("a/OTHER.DOC", "not matched");
   fs::create_directories(HostPath("a/DIR.TXT"));  // a directory the search also finds
-  RunHere(Batch({{op::BatchDir, "C:\\APP"}, {op::BatchCopy, "A:\\*.TXT"}, {op::BatchCopy, "A:\\*.NONE"}}),
+  RunHere(Batch({{format::op::BatchDir, "C:\\APP"}, {format::op::BatchCopy, "A:\\*.TXT"}, {format::op::BatchCopy, "A:\\*.NONE"}}),
           "", {"--label", "A=NAME.TXT"});
   EXPECT_EQ(List("c/APP"), (std::vector<std::string>{"LOCKED.TXT", "ONE.TXT", "TWO.TXT"}));
   EXPECT_EQ(Read("c/APP/LOCKED.TXT"), "read-only still counts");
@@ -146,9 +146,9 @@ TEST_F(FileBatchTest, APatternCopiesEveryMatchingFileAndOnlyFiles) {
 TEST_F(FileBatchTest, AFileCopiedOntoItselfIsLeftWholeAndNotClaimed) {
   Write("c/APP/ONE.TXT", "first file");
   Write("c/APP/TWO.TXT", "second file");
-  RunHere(Batch({{op::BatchDir, "C:\\APP"},
-                 {op::BatchCopy, "C:\\APP\\*.TXT"},
-                 {op::BatchCopy, "c:\\app\\..\\APP\\one.txt"}}));
+  RunHere(Batch({{format::op::BatchDir, "C:\\APP"},
+                 {format::op::BatchCopy, "C:\\APP\\*.TXT"},
+                 {format::op::BatchCopy, "c:\\app\\..\\APP\\one.txt"}}));
   EXPECT_EQ(Read("c/APP/ONE.TXT"), "first file");
   EXPECT_EQ(Read("c/APP/TWO.TXT"), "second file");
   EXPECT_EQ(Log(), "Directory exists: C:\\APP\r\n");
@@ -160,7 +160,7 @@ TEST_F(FileBatchTest, APatternOverTheWholeRootPassesTheLabelAndDirectoriesOver) 
   Write("a/README", "no extension");
   Write("a/SETUP.EXE", "x");
   fs::create_directories(HostPath("a/SUBDIR"));
-  RunHere(Batch({{op::BatchDir, "C:\\APP"}, {op::BatchCopy, "A:\\*.*"}}), "", {"--label", "A=MYDISK"});
+  RunHere(Batch({{format::op::BatchDir, "C:\\APP"}, {format::op::BatchCopy, "A:\\*.*"}}), "", {"--label", "A=MYDISK"});
   EXPECT_EQ(List("c/APP"), (std::vector<std::string>{"README", "SETUP.EXE"}));
 }
 
@@ -175,7 +175,7 @@ TEST_F(FileBatchTest, WhatCountsAsAPattern) {
 
 TEST_F(FileBatchTest, AQuestionMarkNamesOneFileThatIsNotThere) {
   Write("a/FILE1.EXE", "x");
-  const RunResult run = RunChild(Batch({{op::BatchDir, "C:\\APP"}, {op::BatchCopy, "A:\\FILE?.EXE"}}), "");
+  const RunResult run = RunChild(Batch({{format::op::BatchDir, "C:\\APP"}, {format::op::BatchCopy, "A:\\FILE?.EXE"}}), "");
   EXPECT_EQ(run.exitStatus, 3);  // waiting in the dialog when the keys ran out
   EXPECT_EQ(DialogTitle(run.dump), "Cannot locate file: A:\\FILE?.EXE");
   EXPECT_FALSE(Exists("c/APP/FILE1.EXE"));
@@ -192,7 +192,7 @@ TEST_F(FileBatchTest, TooLongADestinationSkipsTheFileSilently) {
   fs::create_directories(HostPath(host));
   Write("a/SHORT.EX", "fits: 71 + 1 + 8 = 80");
   Write("a/LONGER.EX", "does not: 71 + 1 + 9 = 81");
-  RunHere(Batch({{op::BatchDir, deep}, {op::BatchCopy, "A:\\SHORT.EX"}, {op::BatchCopy, "A:\\LONGER.EX"}}));
+  RunHere(Batch({{format::op::BatchDir, deep}, {format::op::BatchCopy, "A:\\SHORT.EX"}, {format::op::BatchCopy, "A:\\LONGER.EX"}}));
   EXPECT_EQ(engine::Vars().UserVar1, "after");
   EXPECT_EQ(List(host), std::vector<std::string>{"SHORT.EX"});
   EXPECT_EQ(Log(), "Directory exists: " + deep + "\r\nCopied file: " + deep + "\\SHORT.EX\r\n");
@@ -203,7 +203,7 @@ TEST_F(FileBatchTest, AnExistingDestinationIsAskedAbout) {
   Write("a/TWO.TXT", "new 2");
   Write("c/APP/ONE.TXT", "old 1");
   Write("c/APP/TWO.TXT", "old 2");
-  RunHere(Batch({{op::BatchDir, "C:\\APP"}, {op::BatchCopy, "A:\\*.TXT"}}), "nY");
+  RunHere(Batch({{format::op::BatchDir, "C:\\APP"}, {format::op::BatchCopy, "A:\\*.TXT"}}), "nY");
   EXPECT_EQ(Read("c/APP/ONE.TXT"), "old 1");
   EXPECT_EQ(Read("c/APP/TWO.TXT"), "new 2");
   EXPECT_EQ(Log(), "Directory exists: C:\\APP\r\nCopied file: C:\\APP\\TWO.TXT\r\n");
@@ -212,7 +212,7 @@ TEST_F(FileBatchTest, AnExistingDestinationIsAskedAbout) {
 TEST_F(FileBatchTest, TheStatusFieldShowsTheFileBeingWritten) {
   Write("a/FIRST.TXT", "1");
   Write("a/LAST.DAT", "2");
-  RunHere(Batch({{op::BatchDir, "C:\\APP"}, {op::BatchCopy, "A:\\FIRST.TXT"}, {op::BatchCopy, "A:\\LAST.DAT"}},
+  RunHere(Batch({{format::op::BatchDir, "C:\\APP"}, {format::op::BatchCopy, "A:\\FIRST.TXT"}, {format::op::BatchCopy, "A:\\LAST.DAT"}},
                 {20, 10, 15, 4}));
   EXPECT_EQ(screens_testing::TextAt(20, 10, 12), "LAST.DAT    ");
   EXPECT_EQ(screens_testing::AttrAt(20, 10), 0x4F);
@@ -222,25 +222,25 @@ TEST_F(FileBatchTest, TheLabelIsCheckedOnceABlockBeforeTheFirstCopy) {
   Write("a/ONE.TXT", "1");
   Write("a/TWO.TXT", "2");
   // The second 94 names a label the disk does not have: no second check.
-  RunHere(Batch({{op::BatchLabel, "my disk"},
-                 {op::BatchDir, "C:\\APP"},
-                 {op::BatchCopy, "A:\\ONE.TXT"},
-                 {op::BatchLabel, "OTHER"},
-                 {op::BatchCopy, "A:\\TWO.TXT"}}),
+  RunHere(Batch({{format::op::BatchLabel, "my disk"},
+                 {format::op::BatchDir, "C:\\APP"},
+                 {format::op::BatchCopy, "A:\\ONE.TXT"},
+                 {format::op::BatchLabel, "OTHER"},
+                 {format::op::BatchCopy, "A:\\TWO.TXT"}}),
           "", {"--label", "A=MY DISK"});
   EXPECT_EQ(List("c/APP"), (std::vector<std::string>{"ONE.TXT", "TWO.TXT"}));
 }
 
 TEST_F(FileBatchTest, LongLabelsInTheirDosFormMatch) {
   Write("a/ONE.TXT", "1");
-  RunHere(Batch({{op::BatchLabel, "INSTALLDISK"}, {op::BatchDir, "C:\\APP"}, {op::BatchCopy, "A:\\ONE.TXT"}}), "",
+  RunHere(Batch({{format::op::BatchLabel, "INSTALLDISK"}, {format::op::BatchDir, "C:\\APP"}, {format::op::BatchCopy, "A:\\ONE.TXT"}}), "",
           {"--label", "A=INSTALLDISK"});
   EXPECT_EQ(Read("c/APP/ONE.TXT"), "1");
 }
 
 TEST_F(FileBatchTest, ASourceWithoutADriveHasItsLabelReadFromTheCurrentDrive) {
   Write("a/ONE.TXT", "1");
-  const ImageBuilder b = Batch({{op::BatchLabel, "SOURCE"}, {op::BatchDir, "C:\\APP"}, {op::BatchCopy, "ONE.TXT"}});
+  const ImageBuilder b = Batch({{format::op::BatchLabel, "SOURCE"}, {format::op::BatchDir, "C:\\APP"}, {format::op::BatchCopy, "ONE.TXT"}});
   RunHere(b, "", {"--cwd", "A:\\", "--label", "A=SOURCE", "--label", "C=OTHER"});
   EXPECT_EQ(Read("c/APP/ONE.TXT"), "1");
   // From C: the same script meets C:'s label.
@@ -250,8 +250,8 @@ TEST_F(FileBatchTest, ASourceWithoutADriveHasItsLabelReadFromTheCurrentDrive) {
 
 TEST_F(FileBatchTest, ABlockWithoutItsEndRunsIntoTheRangeFault) {
   ImageBuilder b;
-  b.Add(op::BatchBlock);
-  b.Add(op::BatchDir, {}, {"C:\\APP"});
+  b.Add(format::op::BatchBlock);
+  b.Add(format::op::BatchDir, {}, {"C:\\APP"});
   const RunResult run = RunChild(b, "");
   EXPECT_EQ(run.exitStatus, 201);
   EXPECT_TRUE(fs::is_directory(HostPath("c/APP")));
@@ -260,7 +260,7 @@ TEST_F(FileBatchTest, ABlockWithoutItsEndRunsIntoTheRangeFault) {
 TEST_F(FileBatchTest, AWrongDiskIsAskedForAgainUntilTheUserQuits) {
   Write("a/ONE.TXT", "1");
   const ImageBuilder b =
-      Batch({{op::BatchLabel, "RIGHT"}, {op::BatchDir, "C:\\APP"}, {op::BatchCopy, "A:\\ONE.TXT"}});
+      Batch({{format::op::BatchLabel, "RIGHT"}, {format::op::BatchDir, "C:\\APP"}, {format::op::BatchCopy, "A:\\ONE.TXT"}});
   // ENTER reads the label again: still wrong, so the dialog is back.
   RunResult run = RunChild(b, "<Enter>", {"--label", "A=WRONG"});
   EXPECT_EQ(run.exitStatus, 3);
@@ -279,10 +279,10 @@ TEST_F(FileBatchTest, AWrongDiskIsAskedForAgainUntilTheUserQuits) {
 TEST_F(FileBatchTest, ArchivesAreExtractedIntoTheCurrentDestination) {
   Write("a/PROG.ARC", PackArchive({{"PROG.EXE", "program"}, {"PROG.CFG", "config"}}));
   Write("a/DATA.ARC", PackArchive({{"LEVEL1.DAT", Incompressible(10000)}}));
-  RunHere(Batch({{op::BatchDir, "C:\\GAME"},
-                 {op::BatchExtract, "A:\\PROG.ARC"},
-                 {op::BatchDir, "C:\\GAME\\DATA"},
-                 {op::BatchExtract, "A:\\DATA.ARC"}},
+  RunHere(Batch({{format::op::BatchDir, "C:\\GAME"},
+                 {format::op::BatchExtract, "A:\\PROG.ARC"},
+                 {format::op::BatchDir, "C:\\GAME\\DATA"},
+                 {format::op::BatchExtract, "A:\\DATA.ARC"}},
                 {30, 12, 14, 1}));
   EXPECT_EQ(Read("c/GAME/PROG.EXE"), "program");
   EXPECT_EQ(Read("c/GAME/DATA/LEVEL1.DAT"), Incompressible(10000));
@@ -296,7 +296,7 @@ TEST_F(FileBatchTest, ArchivesAreExtractedIntoTheCurrentDestination) {
 }
 
 TEST_F(FileBatchTest, AMissingArchiveOffersRetryWithItsName) {
-  const ImageBuilder b = Batch({{op::BatchDir, "C:\\APP"}, {op::BatchExtract, "A:\\DISK1\\PROG.ARC"}});
+  const ImageBuilder b = Batch({{format::op::BatchDir, "C:\\APP"}, {format::op::BatchExtract, "A:\\DISK1\\PROG.ARC"}});
   RunResult run = RunChild(b, "<Enter>");
   EXPECT_EQ(run.exitStatus, 3);
   EXPECT_EQ(DialogTitle(run.dump), "Path not found");

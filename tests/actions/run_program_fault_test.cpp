@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/opcodes.h"
+#include "format/opcodes.h"
 #include "tests/support/startup_edit_fixture.h"
 
 namespace {
@@ -24,9 +24,9 @@ class RunProgramFaultTest : public startup_testing::ScratchDisk {
   }
   static ImageBuilder RunScript() {
     ImageBuilder b;
-    b.Add(engine::op::RunDirect, {}, {"C:\\OK.EXE"});
-    b.Add(engine::op::TextAt, {1, 1, 7, 0}, {"went on"});
-    b.Add(engine::op::End);
+    b.Add(format::op::RunDirect, {}, {"C:\\OK.EXE"});
+    b.Add(format::op::TextAt, {1, 1, 7, 0}, {"went on"});
+    b.Add(format::op::End);
     return b;
   }
 };

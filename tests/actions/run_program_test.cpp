@@ -4,7 +4,7 @@
 
 #include "actions/run_program.h"
 #include "engine/interpreter.h"
-#include "engine/opcodes.h"
+#include "format/opcodes.h"
 #include "engine/script.h"
 #include "engine/variables.h"
 #include "tests/support/startup_edit_fixture.h"
@@ -77,16 +77,16 @@ class RunProgramTest : public startup_testing::ScratchDisk {
   }
   static ImageBuilder RunScriptOf(uint8_t opcode, const std::string& text) {
     ImageBuilder b;
-    b.Add(op::TextAt, {1, 1, 15, 1}, {"BEFORE"});
+    b.Add(format::op::TextAt, {1, 1, 15, 1}, {"BEFORE"});
     b.Add(opcode, {}, {text});
-    b.Add(op::SetUserVar2, {}, {"went on"});
-    b.Add(op::End);
+    b.Add(format::op::SetUserVar2, {}, {"went on"});
+    b.Add(format::op::End);
     return b;
   }
 };
 
 TEST_F(RunProgramTest, OpcodeRunDirectRunsTheProgramWithItsArgumentsAndGoesOn) {
-  RunHere(RunScriptOf(op::RunDirect, "  C:\\BIN\\SHOWARGS.EXE /Q  two"));
+  RunHere(RunScriptOf(format::op::RunDirect, "  C:\\BIN\\SHOWARGS.EXE /Q  two"));
   EXPECT_EQ(Read("c/ARGS.OUT"), "/Q|two|");
   EXPECT_EQ(Vars().UserVar2.str(), "went on");
   // The screen is neither cleared before nor after: the program's output
@@ -96,7 +96,7 @@ TEST_F(RunProgramTest, OpcodeRunDirectRunsTheProgramWithItsArgumentsAndGoesOn) {
 
 TEST_F(RunProgramTest, TheExitCodeOfAProgramThatRanIsNotLookedAt) {
   WriteProgram("c/FAILS.EXE", "#!/bin/sh\nexit 7\n");
-  RunHere(RunScriptOf(op::RunDirect, "C:\\FAILS.EXE"));
+  RunHere(RunScriptOf(format::op::RunDirect, "C:\\FAILS.EXE"));
   EXPECT_EQ(Vars().UserVar2.str(), "went on");
 }
 
@@ -114,7 +114,7 @@ TEST_F(RunProgramTest, OpcodeRunShellRunsCommandComAtTheBootDriveRoot) {
   for (const Case& c : cases) {
     if (c.comspec) setenv("COMSPEC", c.comspec, 1);
     else unsetenv("COMSPEC");
-    RunHere(RunScriptOf(op::RunShell, "COPY A:\\X.TXT C:\\"));
+    RunHere(RunScriptOf(format::op::RunShell, "COPY A:\\X.TXT C:\\"));
     EXPECT_EQ(Read("c/ARGS.OUT"), c.expected) << (c.comspec ? c.comspec : "no COMSPEC");
     // Set by the run, though the script never asked for it.
     EXPECT_EQ(Vars().BootDrive.str(), c.bootDrive);
@@ -135,16 +135,16 @@ TEST_F(RunProgramTest, StartErrorsShowTheirDialogAndAQuitEndsTheRun) {
   WriteProgram("c/NOFORMAT.EXE", "no interpreter line\n");
   Write("c/PLAIN.TXT", "#!/bin/sh\n");
   const StartFailure cases[] = {
-      {"a missing program", op::RunDirect, "C:\\NOPE.EXE /Q", "Cannot locate program: C:\\NOPE.EXE", "220", true},
-      {"a missing directory", op::RunDirect, "C:\\NODIR\\X.EXE", "Cannot locate program: C:\\NODIR\\X.EXE", "220",
+      {"a missing program", format::op::RunDirect, "C:\\NOPE.EXE /Q", "Cannot locate program: C:\\NOPE.EXE", "220", true},
+      {"a missing directory", format::op::RunDirect, "C:\\NODIR\\X.EXE", "Cannot locate program: C:\\NODIR\\X.EXE", "220",
        true},
-      {"no shell at the boot drive's root", op::RunShell, "DIR", "Cannot locate program: C:\\COMMAND.COM", "220",
+      {"no shell at the boot drive's root", format::op::RunShell, "DIR", "Cannot locate program: C:\\COMMAND.COM", "220",
        true},
-      {"a file that is no program", op::RunDirect, "C:\\PLAIN.TXT", "Access denied", "5", false},
-      {"a program the host cannot start", op::RunDirect, "C:\\NOFORMAT.EXE", "Unrecognized Error", "11", false},
+      {"a file that is no program", format::op::RunDirect, "C:\\PLAIN.TXT", "Access denied", "5", false},
+      {"a program the host cannot start", format::op::RunDirect, "C:\\NOFORMAT.EXE", "Unrecognized Error", "11", false},
   };
   for (const StartFailure& c : cases) {
-    if (c.opcode == op::RunShell) fs::remove(HostPath("c/COMMAND.COM"));
+    if (c.opcode == format::op::RunShell) fs::remove(HostPath("c/COMMAND.COM"));
     testing_support::RunResult shown = RunChild(RunScriptOf(c.opcode, c.text), "");
     ASSERT_EQ(shown.exitStatus, 3) << c.what;
     EXPECT_NE(DialogTitle(shown.dump).find(c.title), std::string::npos) << c.what << ": " << DialogTitle(shown.dump);

@@ -2,7 +2,7 @@
 // file from the script's lines, 81 the current drive and directory), and
 // the log kept whole on every way the run can end.
 #include "actions/activity_log.h"
-#include "engine/opcodes.h"
+#include "format/opcodes.h"
 #include "engine/variables.h"
 #include "tests/support/actions_fixture.h"
 
@@ -17,9 +17,9 @@ class ScriptFileTest : public ActionsTest {
     ImageBuilder b;
     std::vector<std::string> texts = {name};
     texts.insert(texts.end(), lines.begin(), lines.end());
-    b.Add(op::WriteFile, {static_cast<uint8_t>(lines.size())}, texts);
-    b.Add(op::SetUserVar1, {}, {"after"});
-    b.Add(op::End);
+    b.Add(format::op::WriteFile, {static_cast<uint8_t>(lines.size())}, texts);
+    b.Add(format::op::SetUserVar1, {}, {"after"});
+    b.Add(format::op::End);
     return b;
   }
   static std::string CurrentDirectory() {
@@ -31,9 +31,9 @@ class ScriptFileTest : public ActionsTest {
 
 TEST_F(ScriptFileTest, LinesAreWrittenAsTheScriptGivesThemAndBlanksLeaveTheName) {
   ImageBuilder b;
-  b.Add(op::SetUserVar2, {}, {"C:\\GAME"});
-  b.Add(op::WriteFile, {3}, {"C:\\GO .BAT", "@ECHO OFF", "CD $USERVAR2", "GAME %1   "});
-  b.Add(op::End);
+  b.Add(format::op::SetUserVar2, {}, {"C:\\GAME"});
+  b.Add(format::op::WriteFile, {3}, {"C:\\GO .BAT", "@ECHO OFF", "CD $USERVAR2", "GAME %1   "});
+  b.Add(format::op::End);
   RunHere(b);
   EXPECT_EQ(Read("c/GO.BAT"), "@ECHO OFF\r\nCD C:\\GAME\r\nGAME %1   \r\n");
 }
@@ -63,10 +63,10 @@ TEST_F(ScriptFileTest, DeclinedFileFetchesNoneOfItsLines) {
   ImageBuilder b;
   // The count's byte and the first line lie beyond their pools: a fetch
   // would stop the run with a range fault.
-  b.AddRaw(op::WriteFile, 960, 199);
+  b.AddRaw(format::op::WriteFile, 960, 199);
   b.SetTextLine(199, "C:\\GO.BAT");
-  b.Add(op::SetUserVar1, {}, {"after"});
-  b.Add(op::End);
+  b.Add(format::op::SetUserVar1, {}, {"after"});
+  b.Add(format::op::End);
   RunHere(b, "N");
   EXPECT_EQ(engine::Vars().UserVar1, "after");
   EXPECT_EQ(Read("c/GO.BAT"), "old");
@@ -108,8 +108,8 @@ TEST_F(ScriptFileTest, ChangeDirectoryTakesTheDriveAndThePath) {
   };
   for (const auto& c : cases) {
     ImageBuilder b;
-    b.Add(op::ChangeDir, {}, {c.text});
-    b.Add(op::End);
+    b.Add(format::op::ChangeDir, {}, {c.text});
+    b.Add(format::op::End);
     RunHere(b);
     EXPECT_EQ(CurrentDirectory(), c.current) << c.text;
   }
@@ -117,12 +117,12 @@ TEST_F(ScriptFileTest, ChangeDirectoryTakesTheDriveAndThePath) {
 
 TEST_F(ScriptFileTest, ALogThatCannotBeCreatedStaysOffWithoutAWord) {
   ImageBuilder b;
-  b.Add(op::CreateLog, {}, {"C:\\NODIR\\INSTALL.LOG"});
-  b.Add(op::BatchBlock);
-  b.Add(op::BatchDir, {}, {"C:\\APP"});
-  b.Add(op::BatchEnd);
-  b.Add(op::SetUserVar1, {}, {"after"});
-  b.Add(op::End);
+  b.Add(format::op::CreateLog, {}, {"C:\\NODIR\\INSTALL.LOG"});
+  b.Add(format::op::BatchBlock);
+  b.Add(format::op::BatchDir, {}, {"C:\\APP"});
+  b.Add(format::op::BatchEnd);
+  b.Add(format::op::SetUserVar1, {}, {"after"});
+  b.Add(format::op::End);
   RunHere(b);
   EXPECT_EQ(engine::Vars().UserVar1, "after");
   EXPECT_EQ(List("c"), std::vector<std::string>{"APP/"});
@@ -130,15 +130,15 @@ TEST_F(ScriptFileTest, ALogThatCannotBeCreatedStaysOffWithoutAWord) {
 
 TEST_F(ScriptFileTest, ASecondLogTakesOverAndTheFirstKeepsItsLines) {
   ImageBuilder b;
-  b.Add(op::CreateLog, {}, {"C:\\FIRST.LOG"});
-  b.Add(op::BatchBlock);
-  b.Add(op::BatchDir, {}, {"C:\\ONE"});
-  b.Add(op::BatchEnd);
-  b.Add(op::CreateLog, {}, {"C:\\SECOND.LOG"});
-  b.Add(op::BatchBlock);
-  b.Add(op::BatchDir, {}, {"C:\\TWO"});
-  b.Add(op::BatchEnd);
-  b.Add(op::End);
+  b.Add(format::op::CreateLog, {}, {"C:\\FIRST.LOG"});
+  b.Add(format::op::BatchBlock);
+  b.Add(format::op::BatchDir, {}, {"C:\\ONE"});
+  b.Add(format::op::BatchEnd);
+  b.Add(format::op::CreateLog, {}, {"C:\\SECOND.LOG"});
+  b.Add(format::op::BatchBlock);
+  b.Add(format::op::BatchDir, {}, {"C:\\TWO"});
+  b.Add(format::op::BatchEnd);
+  b.Add(format::op::End);
   RunHere(b);
   EXPECT_EQ(Read("c/FIRST.LOG"), "Created directory: C:\\ONE\r\n");
   EXPECT_EQ(Read("c/SECOND.LOG"), "Created directory: C:\\TWO\r\n");
@@ -147,12 +147,12 @@ TEST_F(ScriptFileTest, ASecondLogTakesOverAndTheFirstKeepsItsLines) {
 TEST_F(ScriptFileTest, ALogWhoseWriteFailsSwitchesOffAndTheWorkGoesOn) {
   Write("a/DISK.ARC", PackArchive({{"ONE.TXT", "1"}, {"TWO.TXT", "2"}}));
   ImageBuilder b;
-  b.Add(op::CreateLog, {}, {"LPT1"});  // a printer that takes nothing
-  b.Add(op::BatchBlock);
-  b.Add(op::BatchDir, {}, {"C:\\APP"});
-  b.Add(op::BatchExtract, {}, {"A:\\DISK.ARC"});
-  b.Add(op::BatchEnd);
-  b.Add(op::End);
+  b.Add(format::op::CreateLog, {}, {"LPT1"});  // a printer that takes nothing
+  b.Add(format::op::BatchBlock);
+  b.Add(format::op::BatchDir, {}, {"C:\\APP"});
+  b.Add(format::op::BatchExtract, {}, {"A:\\DISK.ARC"});
+  b.Add(format::op::BatchEnd);
+  b.Add(format::op::End);
   StartDrives("", {"--device", "LPT1=/dev/full"});
   actions::CreateActivityLog("LPT1");
   ASSERT_TRUE(actions::LogIsOpen());
@@ -172,24 +172,24 @@ TEST_F(ScriptFileTest, TheLogIsWholeOnEveryWayTheRunEnds) {
     std::string keys;
     int exitStatus;
   } cases[] = {
-      {"normal end", {op::End}, "", 0},
-      {"quit in a dialog", {op::WriteFile}, "<Esc>", 0},
-      {"warm restart", {op::WarmRestart}, "", 5},
-      {"cold restart", {op::ColdRestart}, "", 6},
-      {"Ctrl-C", {op::KeyWait}, "<C-c>", 255},
-      {"keys used up", {op::KeyWait}, "", 3},
+      {"normal end", {format::op::End}, "", 0},
+      {"quit in a dialog", {format::op::WriteFile}, "<Esc>", 0},
+      {"warm restart", {format::op::WarmRestart}, "", 5},
+      {"cold restart", {format::op::ColdRestart}, "", 6},
+      {"Ctrl-C", {format::op::KeyWait}, "<C-c>", 255},
+      {"keys used up", {format::op::KeyWait}, "", 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     fs::remove_all(HostPath("c/APP"));
     ImageBuilder b;
-    b.Add(op::CreateLog, {}, {"C:\\INSTALL.LOG"});
-    b.Add(op::BatchBlock);
-    b.Add(op::BatchDir, {}, {"C:\\APP"});
-    b.Add(op::BatchEnd);
+    b.Add(format::op::CreateLog, {}, {"C:\\INSTALL.LOG"});
+    b.Add(format::op::BatchBlock);
+    b.Add(format::op::BatchDir, {}, {"C:\\APP"});
+    b.Add(format::op::BatchEnd);
     for (uint8_t opcode : c.tail) {
-      if (opcode == op::WriteFile) b.Add(opcode, {1}, {"C:\\GO.BAT", "line"});
-      else if (opcode == op::KeyWait) b.Add(opcode, {13, 13, 13, 13});
+      if (opcode == format::op::WriteFile) b.Add(opcode, {1}, {"C:\\GO.BAT", "line"});
+      else if (opcode == format::op::KeyWait) b.Add(opcode, {13, 13, 13, 13});
       else b.Add(opcode);
     }
     const RunResult run = RunChild(b, c.keys);
@@ -198,11 +198,11 @@ TEST_F(ScriptFileTest, TheLogIsWholeOnEveryWayTheRunEnds) {
   }
   RunResult steps = RunChild([] {
     ImageBuilder b;
-    b.Add(op::CreateLog, {}, {"C:\\INSTALL.LOG"});
-    b.Add(op::BatchBlock);
-    b.Add(op::BatchDir, {}, {"C:\\STEPS"});
-    b.Add(op::BatchEnd);
-    for (int i = 0; i < 20; ++i) b.Add(op::SetUserVar1, {}, {"x"});
+    b.Add(format::op::CreateLog, {}, {"C:\\INSTALL.LOG"});
+    b.Add(format::op::BatchBlock);
+    b.Add(format::op::BatchDir, {}, {"C:\\STEPS"});
+    b.Add(format::op::BatchEnd);
+    for (int i = 0; i < 20; ++i) b.Add(format::op::SetUserVar1, {}, {"x"});
     return b;
   }(), "", {"--max-steps", "8"});
   EXPECT_EQ(steps.exitStatus, 4);

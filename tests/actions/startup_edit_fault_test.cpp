@@ -4,7 +4,7 @@
 // one goes on, and a quit ends the run.
 #include <cctype>
 
-#include "engine/opcodes.h"
+#include "format/opcodes.h"
 #include "tests/support/startup_edit_fixture.h"
 
 namespace {
@@ -29,14 +29,14 @@ std::string Edited() {
 
 ImageBuilder EditScript(bool withBackup) {
   ImageBuilder b;
-  b.Add(engine::op::EditBlock);
-  b.Add(engine::op::EditFile, {}, {"C:\\AUTOEXEC.BAT"});
-  if (withBackup) b.Add(engine::op::EditBackup, {}, {"AUTOEXEC.OLD"});
-  b.Add(engine::op::EditPath, {}, {"C:\\TOOLS"});
-  b.Add(engine::op::EditEnd);
-  b.Add(engine::op::SetUserVar1, {}, {"went on"});
-  b.Add(engine::op::TextAt, {1, 1, 7, 0}, {"$USERVAR1"});
-  b.Add(engine::op::End);
+  b.Add(format::op::EditBlock);
+  b.Add(format::op::EditFile, {}, {"C:\\AUTOEXEC.BAT"});
+  if (withBackup) b.Add(format::op::EditBackup, {}, {"AUTOEXEC.OLD"});
+  b.Add(format::op::EditPath, {}, {"C:\\TOOLS"});
+  b.Add(format::op::EditEnd);
+  b.Add(format::op::SetUserVar1, {}, {"went on"});
+  b.Add(format::op::TextAt, {1, 1, 7, 0}, {"$USERVAR1"});
+  b.Add(format::op::End);
   return b;
 }
 

@@ -10,7 +10,7 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/opcodes.h"
+#include "format/opcodes.h"
 #include "tests/support/startup_edit_fixture.h"
 
 namespace {
@@ -33,11 +33,11 @@ class StartupEditKillTest : public startup_testing::ScratchDisk {
     }
     Write("c/AUTOEXEC.BAT", original_);
     ImageBuilder b;
-    b.Add(engine::op::EditBlock);
-    b.Add(engine::op::EditFile, {}, {"C:\\AUTOEXEC.BAT"});
-    b.Add(engine::op::EditPath, {}, {"C:\\TOOLS"});
-    b.Add(engine::op::EditEnd);
-    b.Add(engine::op::End);
+    b.Add(format::op::EditBlock);
+    b.Add(format::op::EditFile, {}, {"C:\\AUTOEXEC.BAT"});
+    b.Add(format::op::EditPath, {}, {"C:\\TOOLS"});
+    b.Add(format::op::EditEnd);
+    b.Add(format::op::End);
     ASSERT_TRUE(b.Save(HostPath("edit.img")));
   }
 

@@ -5,7 +5,7 @@
 // file and stays a link; one that shares its file with a name outside the
 // drive is written beside and renamed, so the other name keeps its content.
 #include "engine/interpreter.h"
-#include "engine/opcodes.h"
+#include "format/opcodes.h"
 #include "engine/script.h"
 #include "tests/support/startup_edit_fixture.h"
 
@@ -22,14 +22,14 @@ constexpr char kOutside[] = "a file outside the drive\r\n";
 
 ImageBuilder ExampleEdit() {
   ImageBuilder b;
-  b.Add(op::EditBlock);
-  b.Add(op::EditFile, {}, {"C:\\AUTOEXEC.BAT"});
-  b.Add(op::EditBackup, {}, {"AUTOEXEC.OLD"});
-  b.Add(op::EditPrefix, {}, {"REM"});
-  b.Add(op::EditDisable, {}, {"MOUSE"});
-  b.Add(op::EditPath, {}, {"C:\\TOOLS"});
-  b.Add(op::EditEnd);
-  b.Add(op::End);
+  b.Add(format::op::EditBlock);
+  b.Add(format::op::EditFile, {}, {"C:\\AUTOEXEC.BAT"});
+  b.Add(format::op::EditBackup, {}, {"AUTOEXEC.OLD"});
+  b.Add(format::op::EditPrefix, {}, {"REM"});
+  b.Add(format::op::EditDisable, {}, {"MOUSE"});
+  b.Add(format::op::EditPath, {}, {"C:\\TOOLS"});
+  b.Add(format::op::EditEnd);
+  b.Add(format::op::End);
   return b;
 }
 

@@ -5,7 +5,7 @@
 
 #include "actions/startup_edit.h"
 #include "engine/interpreter.h"
-#include "engine/opcodes.h"
+#include "format/opcodes.h"
 #include "engine/script.h"
 #include "engine/variables.h"
 #include "tests/support/startup_edit_fixture.h"
@@ -27,22 +27,22 @@ struct Item {
 
 ImageBuilder EditScript(const std::vector<Item>& items) {
   ImageBuilder b;
-  b.Add(op::EditBlock);
+  b.Add(format::op::EditBlock);
   for (const Item& item : items) b.Add(item.opcode, {}, {item.text});
-  b.Add(op::EditEnd);
-  b.Add(op::SetUserVar2, {}, {"after the block"});
-  b.Add(op::End);
+  b.Add(format::op::EditEnd);
+  b.Add(format::op::SetUserVar2, {}, {"after the block"});
+  b.Add(format::op::End);
   return b;
 }
 
 // The items of the worked example: file, backup, prefix, one pattern, one
 // directory for PATH.
 std::vector<Item> ExampleItems() {
-  return {{op::EditFile, "C:\\AUTOEXEC.BAT"},
-          {op::EditBackup, "AUTOEXEC.OLD"},
-          {op::EditPrefix, "REM"},
-          {op::EditDisable, "MOUSE"},
-          {op::EditPath, "C:\\TOOLS"}};
+  return {{format::op::EditFile, "C:\\AUTOEXEC.BAT"},
+          {format::op::EditBackup, "AUTOEXEC.OLD"},
+          {format::op::EditPrefix, "REM"},
+          {format::op::EditDisable, "MOUSE"},
+          {format::op::EditPath, "C:\\TOOLS"}};
 }
 
 class StartupEditTest : public startup_testing::ScratchDisk {
@@ -95,7 +95,7 @@ TEST_F(StartupEditTest, AFileAndEndAloneRewriteTheLinesTheDosWay) {
   };
   for (const Case& c : cases) {
     Write("c/X.BAT", c.before);
-    RunHere(EditScript({{op::EditFile, "C:\\X.BAT"}}));
+    RunHere(EditScript({{format::op::EditFile, "C:\\X.BAT"}}));
     EXPECT_EQ(Read("c/X.BAT"), c.after) << c.what;
     EXPECT_EQ(LogLines(), std::vector<std::string>{"Modified file: C:\\X.BAT"}) << c.what;
     EXPECT_FALSE(Exists("c/FMODTEMP.X2X")) << c.what;
@@ -104,9 +104,9 @@ TEST_F(StartupEditTest, AFileAndEndAloneRewriteTheLinesTheDosWay) {
 
 TEST_F(StartupEditTest, AddedLinesComeFirstAndLastFourOfEachInScriptOrder) {
   Write("c/AUTOEXEC.BAT", "ECHO ONE\r\nMOUSE\r\n");
-  std::vector<Item> items = {{op::EditFile, "C:\\AUTOEXEC.BAT"}, {op::EditPrefix, "REM"}, {op::EditDisable, "mouse"}};
-  for (int i = 1; i <= 5; ++i) items.push_back({op::EditAddFirst, "FIRST " + std::to_string(i)});
-  for (int i = 1; i <= 5; ++i) items.push_back({op::EditAddLast, "LAST " + std::to_string(i)});
+  std::vector<Item> items = {{format::op::EditFile, "C:\\AUTOEXEC.BAT"}, {format::op::EditPrefix, "REM"}, {format::op::EditDisable, "mouse"}};
+  for (int i = 1; i <= 5; ++i) items.push_back({format::op::EditAddFirst, "FIRST " + std::to_string(i)});
+  for (int i = 1; i <= 5; ++i) items.push_back({format::op::EditAddLast, "LAST " + std::to_string(i)});
   RunHere(EditScript(items));
   EXPECT_EQ(Read("c/AUTOEXEC.BAT"),
             "FIRST 1\r\nFIRST 2\r\nFIRST 3\r\nFIRST 4\r\nECHO ONE\r\nREM MOUSE\r\nLAST 1\r\nLAST 2\r\nLAST 3\r\nLAST 4\r\n");
@@ -120,15 +120,15 @@ TEST_F(StartupEditTest, AddedLinesComeFirstAndLastFourOfEachInScriptOrder) {
 TEST_F(StartupEditTest, InstructionsInsideTheBlockAreNotRunAndVariablesAreSubstituted) {
   Write("c/AUTOEXEC.BAT", "PATH C:\\DOS\r\n");
   ImageBuilder b;
-  b.Add(op::SetUserVar1, {}, {"C:\\GAME"});
-  b.Add(op::EditBlock);
-  b.Add(op::EditFile, {}, {"C: \\AUTO EXEC.BAT"});
-  b.Add(op::SetUserVar3, {}, {"run inside the block"});
-  b.Add(op::EditPath, {}, {"$USERVAR1"});
-  b.Add(op::EditBlock);  // blocks do not nest: passed over
-  b.Add(op::EditEnd);
-  b.Add(op::SetUserVar2, {}, {"after the block"});
-  b.Add(op::End);
+  b.Add(format::op::SetUserVar1, {}, {"C:\\GAME"});
+  b.Add(format::op::EditBlock);
+  b.Add(format::op::EditFile, {}, {"C: \\AUTO EXEC.BAT"});
+  b.Add(format::op::SetUserVar3, {}, {"run inside the block"});
+  b.Add(format::op::EditPath, {}, {"$USERVAR1"});
+  b.Add(format::op::EditBlock);  // blocks do not nest: passed over
+  b.Add(format::op::EditEnd);
+  b.Add(format::op::SetUserVar2, {}, {"after the block"});
+  b.Add(format::op::End);
   RunHere(b);
   EXPECT_EQ(Read("c/AUTOEXEC.BAT"), "PATH C:\\DOS;C:\\GAME;\r\n");
   EXPECT_EQ(Vars().UserVar3.str(), "");
@@ -138,14 +138,14 @@ TEST_F(StartupEditTest, InstructionsInsideTheBlockAreNotRunAndVariablesAreSubsti
 TEST_F(StartupEditTest, ALongLineIsCutAndARepeatedEditLeavesThePathAsItIs) {
   std::string longLine = "ECHO " + std::string(295, 'x');
   Write("c/AUTOEXEC.BAT", longLine + "\r\nPATH C:\\DOS\r\n");
-  ImageBuilder b = EditScript({{op::EditFile, "C:\\AUTOEXEC.BAT"}, {op::EditPath, "C:\\TOOLS"}});
+  ImageBuilder b = EditScript({{format::op::EditFile, "C:\\AUTOEXEC.BAT"}, {format::op::EditPath, "C:\\TOOLS"}});
   RunHere(b);
   const std::string once = longLine.substr(0, 255) + "\r\nPATH C:\\DOS;C:\\TOOLS;\r\n";
   EXPECT_EQ(Read("c/AUTOEXEC.BAT"), once);
   RunHere(b);
   EXPECT_EQ(Read("c/AUTOEXEC.BAT"), once);
   // The same place written another way is the same directory.
-  RunHere(EditScript({{op::EditFile, "C:\\AUTOEXEC.BAT"}, {op::EditPath, "c:\\tools\\"}}));
+  RunHere(EditScript({{format::op::EditFile, "C:\\AUTOEXEC.BAT"}, {format::op::EditPath, "c:\\tools\\"}}));
   EXPECT_EQ(Read("c/AUTOEXEC.BAT"), once);
 }
 
@@ -153,14 +153,14 @@ TEST_F(StartupEditTest, APathLineWithNoRoomForTheWholeDirectoryStaysAsItWas) {
   const std::string full = "PATH C:\\" + std::string(240, 'D');  // 248 characters: ";C:\TOOLS;" needs 10
   const std::string room = "PATH C:\\" + std::string(237, 'D');  // 245: just fits
   Write("c/AUTOEXEC.BAT", full + "\r\n" + room + "\r\n");
-  RunHere(EditScript({{op::EditFile, "C:\\AUTOEXEC.BAT"}, {op::EditPath, "C:\\TOOLS"}}));
+  RunHere(EditScript({{format::op::EditFile, "C:\\AUTOEXEC.BAT"}, {format::op::EditPath, "C:\\TOOLS"}}));
   EXPECT_EQ(Read("c/AUTOEXEC.BAT"), full + "\r\n" + room + ";C:\\TOOLS;\r\n");
 }
 
 TEST_F(StartupEditTest, TheFileKeepsItsHostNameAndPermissions) {
   Write("c/autoexec.bat", "PATH C:\\DOS\n");
   fs::permissions(HostPath("c/autoexec.bat"), fs::perms::owner_exec, fs::perm_options::add);
-  RunHere(EditScript({{op::EditFile, "C:\\AUTOEXEC.BAT"}, {op::EditPath, "C:\\TOOLS"}}));
+  RunHere(EditScript({{format::op::EditFile, "C:\\AUTOEXEC.BAT"}, {format::op::EditPath, "C:\\TOOLS"}}));
   EXPECT_EQ(Read("c/autoexec.bat"), "PATH C:\\DOS;C:\\TOOLS;\r\n");
   EXPECT_FALSE(Exists("c/AUTOEXEC.BAT"));
   EXPECT_NE(fs::status(HostPath("c/autoexec.bat")).permissions() & fs::perms::owner_exec, fs::perms::none);
@@ -191,7 +191,7 @@ TEST_F(StartupEditTest, AMissingFileAsksForItAndAQuitLeavesNoTemporaryFile) {
     std::vector<Item> items;
     const char* title;
   } cases[] = {
-      {"without a backup: the file's name", {{op::EditFile, "C:\\AUTOEXEC.BAT"}}, "Cannot locate file: AUTOEXEC.BAT"},
+      {"without a backup: the file's name", {{format::op::EditFile, "C:\\AUTOEXEC.BAT"}}, "Cannot locate file: AUTOEXEC.BAT"},
       {"with a backup: the backup copy's source", ExampleItems(), "Cannot locate file: C:\\AUTOEXEC.BAT"},
   };
   for (const Case& c : cases) {
@@ -220,7 +220,7 @@ TEST_F(StartupEditTest, AQuitAtTheMissingFileReturnsQuitAndRemovesTheTemporaryFi
 TEST_F(StartupEditTest, AReadOnlyFileStaysWholeAndNoLogLineClaimsTheEdit) {
   Write("c/AUTOEXEC.BAT", kOriginal);
   MakeReadOnly("c/AUTOEXEC.BAT");
-  ImageBuilder edit = EditScript({{op::EditFile, "C:\\AUTOEXEC.BAT"}, {op::EditPath, "C:\\TOOLS"}});
+  ImageBuilder edit = EditScript({{format::op::EditFile, "C:\\AUTOEXEC.BAT"}, {format::op::EditPath, "C:\\TOOLS"}});
   testing_support::RunResult shown = RunChild(edit, "");
   ASSERT_EQ(shown.exitStatus, 3);
   EXPECT_NE(DialogTitle(shown.dump).find("Access denied"), std::string::npos) << DialogTitle(shown.dump);
@@ -259,10 +259,10 @@ TEST_F(StartupEditTest, ATemporaryFileThatCannotBeCreatedEndsTheRunWithAccessDen
   Write("c/AUTOEXEC.BAT", kOriginal);
   Write("c/FMODTEMP.X2X", "someone else's\r\n");
   MakeReadOnly("c/FMODTEMP.X2X");
-  testing_support::RunResult shown = RunChild(EditScript({{op::EditFile, "C:\\AUTOEXEC.BAT"}}), "");
+  testing_support::RunResult shown = RunChild(EditScript({{format::op::EditFile, "C:\\AUTOEXEC.BAT"}}), "");
   ASSERT_EQ(shown.exitStatus, 3);
   EXPECT_NE(DialogTitle(shown.dump).find("Access denied"), std::string::npos);
-  testing_support::RunResult quit = RunChild(EditScript({{op::EditFile, "C:\\AUTOEXEC.BAT"}}), "<Esc>");
+  testing_support::RunResult quit = RunChild(EditScript({{format::op::EditFile, "C:\\AUTOEXEC.BAT"}}), "<Esc>");
   EXPECT_EQ(quit.exitStatus, 0);
   EXPECT_EQ(Read("c/AUTOEXEC.BAT"), kOriginal);
 }
@@ -297,7 +297,7 @@ TEST_F(StartupEditFullDiskTest, TheFileStaysWholeAndTheDialogSaysTheDiskIsFull) 
   if (!fs::exists(kPrlimit)) GTEST_SKIP() << "no prlimit on this host";
   const std::string original = BigFile();
   Write("c/AUTOEXEC.BAT", original);
-  ImageBuilder b = EditScript({{op::EditFile, "C:\\AUTOEXEC.BAT"}, {op::EditPath, "C:\\TOOLS"}});
+  ImageBuilder b = EditScript({{format::op::EditFile, "C:\\AUTOEXEC.BAT"}, {format::op::EditPath, "C:\\TOOLS"}});
   testing_support::RunResult shown = RunLimited(b, "");
   ASSERT_EQ(shown.exitStatus, 3) << shown.stderrText;
   ASSERT_TRUE(shown.dump.valid);

@@ -1,6 +1,7 @@
 // LzwProducer: the worked example and the empty input byte for byte, the
 // producer rule checked code by code on inputs that cross every width and
-// several clears, and round trips through the decoder.
+// several clears (early ones only where data does not compress), the size
+// on such data, and round trips through the decoder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,6 +71,7 @@ struct RoundTripCase {
   const char* name;
   Bytes input;
   size_t minimumClears;  // at 14 bits
+  bool clearsEarly;      // holds data that does not compress
 };
 
 void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
@@ -80,24 +82,16 @@ std::vector<RoundTripCase> RoundTripCases() {
                             codec_testing::Binary(90000, 10)})
     mixed.insert(mixed.end(), part.begin(), part.end());
   return {
-      {"Empty", {}, 0},
-      {"OneByte", {0x00}, 0},
-      {"TwoBytes", {0xFF, 0xFF}, 0},
-      {"Text", codec_testing::Text(400000), 2},
-      {"Random", codec_testing::Random(120000), 5},
-      {"ShortRuns", codec_testing::Runs(300000, 20), 0},
-      {"LongRuns", codec_testing::Runs(600000, 5000), 0},
-      {"Binary", codec_testing::Binary(300000), 2},
-      {"Mixed", mixed, 2},
+      {"Empty", {}, 0, false},
+      {"OneByte", {0x00}, 0, false},
+      {"TwoBytes", {0xFF, 0xFF}, 0, false},
+      {"Text", codec_testing::Text(400000), 2, false},
+      {"Random", codec_testing::Random(120000), 5, true},
+      {"ShortRuns", codec_testing::Runs(300000, 20), 0, false},
+      {"LongRuns", codec_testing::Runs(600000, 5000), 0, false},
+      {"Binary", codec_testing::Binary(300000), 2, false},
+      {"Mixed", mixed, 2, true},
   };
-}
-
-// The widths a generation goes through: the next free code (as the
-// decoder counts it) at each WidenCode.
-std::vector<uint32_t> WidenPoints(uint16_t maxBits) {
-  std::vector<uint32_t> points;
-  for (uint32_t width = 9; width < maxBits; ++width) points.push_back((1u << width) - 1);
-  return points;
 }
 
 class RoundTripTest : public ::testing::TestWithParam<std::tuple<RoundTripCase, uint16_t>> {};
@@ -118,17 +112,17 @@ TEST_P(RoundTripTest, FollowsTheProducerRuleAndDecodesBack) {
   EXPECT_LE(trace.highestCode, highest);
   EXPECT_LE(trace.widestCode, maxBits);
   EXPECT_LE(trace.longestString, kMaxStringBytes);
-  for (uint32_t clearedAt : trace.clearedAt) EXPECT_EQ(clearedAt, highest);
   if (maxBits == 14) {
     EXPECT_GE(trace.clears, c.minimumClears);
   }
-  // Every generation widens at the same points, the last one perhaps not
-  // at all of them.
-  const std::vector<uint32_t> points = WidenPoints(maxBits);
-  for (size_t i = 0; i < trace.widenedAt.size(); ++i)
-    ASSERT_EQ(trace.widenedAt[i], points[i % points.size()]) << "widen " << i;
-  EXPECT_GE(trace.widenedAt.size(), trace.clears * points.size());
-  EXPECT_LE(trace.widenedAt.size(), (trace.clears + 1) * points.size());
+  // Only data that does not compress clears before the table is full.
+  const codec_testing::GenerationCheck generations = codec_testing::CheckGenerations(trace, maxBits);
+  EXPECT_EQ(generations.fault, "");
+  if (c.clearsEarly) {
+    EXPECT_GT(generations.earlyClears, 0u);
+  } else {
+    EXPECT_EQ(generations.earlyClears, 0u);
+  }
 
   ASSERT_EQ(LzwInit(maxBits, codec_testing::RecordingAllocate), kLzwReady);
   SpanByteSource source(stream);
@@ -145,6 +139,59 @@ INSTANTIATE_TEST_SUITE_P(Inputs, RoundTripTest,
                            return std::string(std::get<0>(param.param).name) + "_" +
                                   std::to_string(std::get<1>(param.param));
                          });
+
+// The check of the round trips above must itself tell a clear where the
+// producer may make one from a clear anywhere else.
+TEST(ProducerTest, GenerationCheckTellsWhereAClearMayCome) {
+  struct Case {
+    uint32_t codesBeforeClear;  // after the generation's first code
+    bool allowed;
+  };
+  for (const Case& c : {Case{252, true}, Case{41, false}, Case{253, false}}) {
+    std::vector<codec_testing::Code> codes{{'A', 9}};
+    for (uint32_t i = 0; i < c.codesBeforeClear; ++i) codes.push_back({'B', 9});
+    codes.insert(codes.end(), {{kClearCode, 9}, {'A', 9}, {kEndCode, 9}});
+    const codec_testing::Trace trace = codec_testing::ReferenceDecode(codec_testing::PackCodes(codes));
+    ASSERT_EQ(trace.status, 1);
+    const codec_testing::GenerationCheck check = codec_testing::CheckGenerations(trace, 14);
+    EXPECT_EQ(check.fault.empty(), c.allowed) << c.codesBeforeClear << " codes: " << check.fault;
+    EXPECT_EQ(check.earlyClears, c.allowed ? 1u : 0u);
+  }
+}
+
+// On bytes that do not compress the producer clears where it would widen,
+// so every code is 9 bits wide: 253 codes and a ClearCode for about 253
+// bytes, 1.13 times the input at most, where widening on would give about
+// 1.47 (14-bit codes for most of them).
+TEST(ProducerTest, RandomBytesGrowByNoMoreThanNineBitCodesAndTheirClears) {
+  const Bytes input = codec_testing::Random(2000000, 12);
+  for (uint16_t maxBits : {12, 13, 14}) {
+    const Bytes stream = Encode(input, maxBits);
+    EXPECT_LE(static_cast<double>(stream.size()), 1.13 * static_cast<double>(input.size())) << maxBits << " bits";
+    const codec_testing::Trace trace = codec_testing::ReferenceDecode(stream, maxBits);
+    ASSERT_EQ(trace.status, 1);
+    EXPECT_TRUE(trace.output == input);
+    EXPECT_EQ(trace.widestCode, 9u) << maxBits << " bits";
+  }
+}
+
+// A stretch that does not compress inside one that does: the generation
+// that meets it clears at its next widening point instead of writing
+// ever wider codes, and the text after it compresses as well as before.
+TEST(ProducerTest, NoiseBetweenTextCostsLittleMoreThanItsOwnSize) {
+  const Bytes text = codec_testing::Text(300000, 13);
+  const Bytes noise = codec_testing::Random(300000, 14);
+  Bytes input = text;
+  input.insert(input.end(), noise.begin(), noise.end());
+  input.insert(input.end(), text.begin(), text.end());
+  const size_t textBytes = Encode(text).size();
+  const Bytes stream = Encode(input);
+  EXPECT_LE(static_cast<double>(stream.size()),
+            2.0 * static_cast<double>(textBytes) + 1.13 * static_cast<double>(noise.size()) + 4000);
+  const codec_testing::Trace trace = codec_testing::ReferenceDecode(stream);
+  ASSERT_EQ(trace.status, 1);
+  EXPECT_TRUE(trace.output == input);
+}
 
 // 1 + 2 + ... + 4001 bytes of one value already make a 4,001-byte match;
 // without the limit the next one would be longer than any decoder holds.
@@ -208,6 +255,92 @@ TEST(ProducerTest, ManyGenerationsDecodeBack) {
   const codec_testing::Trace trace = codec_testing::ReferenceDecode(stream, 12);
   EXPECT_EQ(trace.status, 1);
   EXPECT_GT(trace.clears, 1024u);
+}
+
+}  // namespace
+
+namespace {
+
+// A stream made of pieces of `pieceBytes` input bytes, encoded one by one
+// (each as if by a producer of its own) and joined in order.
+Bytes EncodeInPieces(const Bytes& input, size_t pieceBytes, uint16_t maxBits = 14) {
+  Bytes stream;
+  VectorByteSink sink(stream);
+  LzwPieceJoiner joiner;
+  LzwPiece piece;
+  LzwProducer producer(maxBits);
+  for (size_t at = 0; at < input.size(); at += pieceBytes) {
+    const size_t n = std::min(pieceBytes, input.size() - at);
+    producer.EncodePiece(std::span(input).subspan(at, n), at + n == input.size(), piece);
+    joiner.Append(piece, sink);
+  }
+  joiner.Finish(sink);
+  return stream;
+}
+
+struct PieceCase {
+  const char* name;
+  Bytes input;
+};
+
+void PrintTo(const PieceCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<PieceCase> PieceCases() {
+  Bytes mixed = codec_testing::Text(150000, 21);
+  const Bytes noise = codec_testing::Random(70000, 22);
+  mixed.insert(mixed.end(), noise.begin(), noise.end());
+  return {
+      {"OneByte", {0x41}},
+      {"WorkedExample", {0x41, 0x42, 0x41, 0x42, 0x41, 0x42, 0x41}},
+      {"Text", codec_testing::Text(300000, 23)},
+      {"Random", codec_testing::Random(100000, 24)},
+      {"LongRuns", codec_testing::Runs(400000, 5000, 25)},
+      {"Mixed", mixed},
+  };
+}
+
+class PieceTest : public ::testing::TestWithParam<PieceCase> {};
+
+// One piece is the stream Encode makes, to the byte.
+TEST_P(PieceTest, OnePieceIsTheWholeStream) {
+  const Bytes& input = GetParam().input;
+  for (uint16_t maxBits : {12, 14}) EXPECT_TRUE(EncodeInPieces(input, input.size(), maxBits) == Encode(input, maxBits));
+}
+
+// Pieces of sizes that leave the joins at every bit position decode back,
+// with a ClearCode where each piece ends and the generations laid out as
+// the producer lays them out everywhere else.
+TEST_P(PieceTest, PiecesJoinIntoOneStreamThatDecodesBack) {
+  const Bytes& input = GetParam().input;
+  for (size_t pieceBytes : {size_t{3}, size_t{4001}, size_t{65536}}) {
+    if (pieceBytes == 3 && input.size() > 100) continue;  // a generation for every three bytes: slow
+    const Bytes stream = EncodeInPieces(input, pieceBytes);
+    const codec_testing::Trace trace = codec_testing::ReferenceDecode(stream);
+    ASSERT_EQ(trace.status, 1) << pieceBytes << "-byte pieces";
+    EXPECT_TRUE(trace.output == input) << pieceBytes << "-byte pieces";
+    EXPECT_GE(trace.consumed + 1, stream.size());
+    EXPECT_EQ(codec_testing::CheckGenerations(trace, 14, pieceBytes).fault, "") << pieceBytes << "-byte pieces";
+    EXPECT_GE(trace.clears, (input.size() - 1) / pieceBytes);
+
+    ASSERT_EQ(LzwInit(14, codec_testing::RecordingAllocate), kLzwReady);
+    SpanByteSource source(stream);
+    Bytes output;
+    EXPECT_EQ(LzwDecode(source, VectorByteSink(output)), kLzwStreamComplete);
+    LzwRelease(codec_testing::RecordingRelease);
+    EXPECT_TRUE(output == input) << pieceBytes << "-byte pieces";
+    EXPECT_EQ(source.Position(), trace.consumed);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, PieceTest, ::testing::ValuesIn(PieceCases()),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// Pieces of a megabyte cost little: text in pieces is within a thousandth
+// of the stream made in one go.
+TEST(ProducerTest, PiecesOfAMegabyteCostLittle) {
+  const Bytes input = codec_testing::Text(4 << 20, 26);
+  const double whole = static_cast<double>(Encode(input).size());
+  EXPECT_LE(static_cast<double>(EncodeInPieces(input, 1 << 20).size()), whole * 1.001);
 }
 
 }  // namespace

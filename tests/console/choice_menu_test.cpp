@@ -3,7 +3,7 @@
 #include <array>
 
 #include "engine/menu_block.h"
-#include "engine/opcodes.h"
+#include "format/opcodes.h"
 #include "engine/variables.h"
 #include "tests/support/screens_fixture.h"
 
@@ -40,10 +40,10 @@ struct Item {
 // 104, one 105 per item (without targets; set them with SetTarget), 106.
 // Returns the items' instructions; the 106 is the one after the last.
 std::vector<ImageBuilder::Added> AddMenu(ImageBuilder& b, const Layout& layout, const std::vector<Item>& items) {
-  b.Add(op::Menu, layout.Bytes());
+  b.Add(format::op::Menu, layout.Bytes());
   std::vector<ImageBuilder::Added> added;
-  for (const Item& item : items) added.push_back(b.Add(op::MenuItem, {kNoTarget, 0}, {item.label, item.value}));
-  b.Add(op::MenuEnd);
+  for (const Item& item : items) added.push_back(b.Add(format::op::MenuItem, {kNoTarget, 0}, {item.label, item.value}));
+  b.Add(format::op::MenuEnd);
   return added;
 }
 
@@ -53,9 +53,9 @@ const std::vector<Item> kThree = {{"One", "first"}, {"Two", "second"}, {"Three",
 // run out there. The desktop beneath is a pattern.
 RunResult MenuScreen(const Layout& layout, const std::vector<Item>& items, const std::string& keys) {
   ImageBuilder b;
-  b.Add(op::Desktop, {7, 1}, {std::string(80, '\xB0')});
+  b.Add(format::op::Desktop, {7, 1}, {std::string(80, '\xB0')});
   AddMenu(b, layout, items);
-  b.Add(op::End);
+  b.Add(format::op::End);
   RunResult r = RunInstall({"--image", SaveImage(b, "menu"), "--keys", "<Enter>" + keys});
   EXPECT_EQ(r.exitStatus, 3) << r.stderrText;
   return r;
@@ -134,7 +134,7 @@ TEST(ChoiceMenuScreen, ElevenItemsAreARangeFaultBeforeAnythingIsDrawn) {
   top.gap = 0;
   ImageBuilder b;
   AddMenu(b, top, eleven);
-  b.Add(op::End);
+  b.Add(format::op::End);
   RunResult r = RunInstall({"--image", SaveImage(b, "menu"), "--keys", "<Enter>"});
   EXPECT_EQ(r.exitStatus, 201);
   EXPECT_EQ(r.dump.Text(30, 20, 20), std::string(20, ' '));
@@ -147,9 +147,9 @@ TEST(ChoiceMenuScreen, ParametersAbove127AreARangeFault) {
     std::vector<uint8_t> bytes = bad.Bytes();
     bytes[static_cast<size_t>(index)] = 128;
     ImageBuilder b;
-    b.Add(op::Menu, bytes);
-    b.Add(op::MenuItem, {kNoTarget, 0}, {"x", "y"});
-    b.Add(op::MenuEnd);
+    b.Add(format::op::Menu, bytes);
+    b.Add(format::op::MenuItem, {kNoTarget, 0}, {"x", "y"});
+    b.Add(format::op::MenuEnd);
     RunResult r = RunInstall({"--image", SaveImage(b, "menu"), "--keys", "<Enter><Enter>"});
     EXPECT_EQ(r.exitStatus, 201) << "parameter " << index + 1;
   }
@@ -184,7 +184,7 @@ TEST_F(ChoiceMenuTest, KeysMoveTheSelectionWithoutWrappingAndOnlyEnterChooses) {
     layout.layout = c.layoutValue;
     ImageBuilder b;
     AddMenu(b, layout, kThree);
-    b.Add(op::End);
+    b.Add(format::op::End);
     RunInProcess(b, c.keys + "!");
     EXPECT_EQ(Vars().ChoiceResult.str(), c.value) << c.keys;
     EXPECT_EQ(Interp().LastKey, 13) << c.keys;
@@ -201,8 +201,8 @@ TEST_F(ChoiceMenuTest, TenItemsAreTheMost) {
   small.gap = 1;
   ImageBuilder b;
   AddMenu(b, small, ten);
-  b.Add(op::SetUserVar1, {}, {"behind the menu"});
-  b.Add(op::End);
+  b.Add(format::op::SetUserVar1, {}, {"behind the menu"});
+  b.Add(format::op::End);
   std::string keys;
   for (int i = 0; i < 12; ++i) keys += "<Down>";
   RunInProcess(b, keys + "<Enter>");
@@ -212,9 +212,9 @@ TEST_F(ChoiceMenuTest, TenItemsAreTheMost) {
 
 TEST_F(ChoiceMenuTest, ItemTextsAreSubstitutedAndTheValueBecomesChoiceResult) {
   ImageBuilder b;
-  b.Add(op::SetUserVar1, {}, {"C:\\GAMES"});
+  b.Add(format::op::SetUserVar1, {}, {"C:\\GAMES"});
   AddMenu(b, kColumn, {{"To $USERVAR1", "$USERVAR1\\SAVE"}, {"b", "b"}});
-  b.Add(op::End);
+  b.Add(format::op::End);
   RunInProcess(b, "<Enter>");
   EXPECT_EQ(Vars().ChoiceResult.str(), "C:\\GAMES\\SAVE");
 }
@@ -226,10 +226,10 @@ TEST_F(ChoiceMenuTest, ItemTextsAreSubstitutedAndTheValueBecomesChoiceResult) {
 ImageBuilder FlowScript() {
   ImageBuilder b;
   auto items = AddMenu(b, kColumn, {{"A", "valA"}, {"B", "valB"}, {"C", "valC"}});
-  b.Add(op::SetUserVar1, {}, {"after:$CHOICERESULT"});
-  b.Add(op::End);
-  int target = b.Add(op::SetUserVar2, {}, {"in:$CHOICERESULT"}).offset;
-  b.Add(op::Return);
+  b.Add(format::op::SetUserVar1, {}, {"after:$CHOICERESULT"});
+  b.Add(format::op::End);
+  int target = b.Add(format::op::SetUserVar2, {}, {"in:$CHOICERESULT"}).offset;
+  b.Add(format::op::Return);
   b.SetTarget(items[1].paramAt, target);
   b.SetTarget(items[2].paramAt, target);
   return b;
@@ -253,21 +253,21 @@ TEST_F(ChoiceMenuTest, AnItemWithATargetIsACallThatReturnsBehindTheBlock) {
 TEST_F(ChoiceMenuTest, AtCallDepthFourTheChoiceReplacesTheTopReturnPoint) {
   // Four nested calls reach the menu at offset 32; its choice jumps to T.
   ImageBuilder b;
-  auto call1 = b.Add(op::Call, {0, 0});   // 0
-  b.Add(op::End);                          // 4
+  auto call1 = b.Add(format::op::Call, {0, 0});   // 0
+  b.Add(format::op::End);                          // 4
   b.SetTarget(call1.paramAt, b.NextOffset());
-  auto call2 = b.Add(op::Call, {0, 0});   // 8
-  b.Add(op::Return);                       // 12
+  auto call2 = b.Add(format::op::Call, {0, 0});   // 8
+  b.Add(format::op::Return);                       // 12
   b.SetTarget(call2.paramAt, b.NextOffset());
-  auto call3 = b.Add(op::Call, {0, 0});   // 16
-  b.Add(op::Return);                       // 20
+  auto call3 = b.Add(format::op::Call, {0, 0});   // 16
+  b.Add(format::op::Return);                       // 20
   b.SetTarget(call3.paramAt, b.NextOffset());
-  auto call4 = b.Add(op::Call, {0, 0});   // 24
-  b.Add(op::Return);                       // 28
+  auto call4 = b.Add(format::op::Call, {0, 0});   // 24
+  b.Add(format::op::Return);                       // 28
   b.SetTarget(call4.paramAt, b.NextOffset());
   auto items = AddMenu(b, kColumn, {{"X", "x"}});  // 32, 36, 106 at 40
-  b.Add(op::Return);                       // 44
-  int target = b.Add(op::End).offset;     // 48
+  b.Add(format::op::Return);                       // 44
+  int target = b.Add(format::op::End).offset;     // 48
   b.SetTarget(items[0].paramAt, target);
   ASSERT_EQ(target, 48);
   RunInProcess(b, "<Enter>");
@@ -284,11 +284,11 @@ TEST_F(ChoiceMenuTest, AMenuWithoutItemsIsSkippedWithoutDrawingOrReadingAKey) {
   // The instruction behind the 104 ends the block, whatever it is, and is
   // never run.
   ImageBuilder b;
-  b.Add(op::ClearScreen);
-  b.Add(op::Menu, kColumn.Bytes());
-  b.Add(op::SetUserVar1, {}, {"never"});
-  b.Add(op::SetUserVar2, {}, {"next"});
-  b.Add(op::End);
+  b.Add(format::op::ClearScreen);
+  b.Add(format::op::Menu, kColumn.Bytes());
+  b.Add(format::op::SetUserVar1, {}, {"never"});
+  b.Add(format::op::SetUserVar2, {}, {"next"});
+  b.Add(format::op::End);
   Vars().ChoiceResult = "kept";
   RunInProcess(b, "");  // no key for a menu: a read would end the test run with status 3
   EXPECT_TRUE(Vars().UserVar1.empty());
@@ -301,7 +301,7 @@ TEST_F(ChoiceMenuTest, TheScreenIsLeftAsItWasWithAGapOrWithoutAFrame) {
   for (const Layout& layout : {kColumn, kRow}) {
     ImageBuilder b;
     AddMenu(b, layout, kThree);
-    b.Add(op::End);
+    b.Add(format::op::End);
     StartWithKeys("<Down><Right><Down><Left><Enter>");
     LoadImage(b.Build());
     FillDistinct();

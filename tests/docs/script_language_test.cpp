@@ -1,15 +1,13 @@
 // The script language reference: every example in it compiles, together
-// they use every opcode, and its worked installer is image/example.inst.
+// they use every opcode, and its worked installer is installers/example.inst.
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 #include <vector>
 
-#include "engine/opcodes.h"
+#include "format/opcodes.h"
 #include "tests/support/mkinst_support.h"
-
-using namespace engine;
 
 namespace {
 
@@ -54,20 +52,20 @@ TEST(MkinstDocs, EveryExampleCompilesAndTogetherTheyUseEveryOpcode) {
     EXPECT_EQ(result.exitStatus, 0) << "example at line " << example.line << "\n" << result.errors;
     // An example shows what is meant: no warning either.
     EXPECT_EQ(result.errors, "") << "example at line " << example.line;
-    for (size_t i = 0; i < image::kInstructionCount; ++i) {
-      uint8_t opcode = result.image[image::kInstructionOffset + i * 4];
-      if (engine::IsOpcode(opcode)) used.insert(opcode);
+    for (size_t i = 0; i < format::image::kInstructionCount; ++i) {
+      uint8_t opcode = result.image[format::image::kInstructionOffset + i * 4];
+      if (format::IsOpcode(opcode)) used.insert(opcode);
     }
   }
-  for (uint8_t opcode : engine::OpcodeTable) EXPECT_TRUE(used.count(opcode)) << "no example uses opcode " << int{opcode};
+  for (uint8_t opcode : format::OpcodeTable) EXPECT_TRUE(used.count(opcode)) << "no example uses opcode " << int{opcode};
 }
 
 TEST(MkinstDocs, TheWorkedInstallerIsTheOneInImage) {
   std::string document = ReadBinaryFile(std::string(SOURCE_DIR) + "/docs/script-language.md");
-  std::string script = ReadBinaryFile(std::string(SOURCE_DIR) + "/image/example.inst");
+  std::string script = ReadBinaryFile(std::string(SOURCE_DIR) + "/installers/example.inst");
   bool found = false;
   for (const Example& example : InstExamples(document)) {
-    if (example.marker != "<!-- image/example.inst -->") continue;
+    if (example.marker != "<!-- installers/example.inst -->") continue;
     found = true;
     EXPECT_EQ(example.source, script);
   }

@@ -1,7 +1,7 @@
 // The screen and input opcodes: desktop, clear screen, title and status
 // rows, text, key wait, back to desktop, windows and line input.
 #include "console/screen.h"
-#include "engine/opcodes.h"
+#include "format/opcodes.h"
 #include "engine/variables.h"
 #include "platform/host.h"
 #include "tests/support/screens_fixture.h"
@@ -19,13 +19,13 @@ using testing_support::RunResult;
 
 const std::string kPattern = std::string("\xB0\xB1\xB2") + std::string(77, '\xB1');
 
-void Desktop(ImageBuilder& b) { b.Add(op::Desktop, {1, 3}, {kPattern}); }  // blue on cyan
-void Title(ImageBuilder& b, const std::string& text) { b.Add(op::TitleLine, {15, 1}, {text}); }
-void Status(ImageBuilder& b, const std::string& text) { b.Add(op::StatusLine, {0, 7}, {text}); }
+void Desktop(ImageBuilder& b) { b.Add(format::op::Desktop, {1, 3}, {kPattern}); }  // blue on cyan
+void Title(ImageBuilder& b, const std::string& text) { b.Add(format::op::TitleLine, {15, 1}, {text}); }
+void Status(ImageBuilder& b, const std::string& text) { b.Add(format::op::StatusLine, {0, 7}, {text}); }
 // Framed, shadowed, white body with a red frame.
 void Window(ImageBuilder& b, int x, int y, int w, int h, uint8_t framed = 1, uint8_t shadow = 1,
             const std::string& title = "", const std::string& footer = "") {
-  b.Add(op::OpenWindow,
+  b.Add(format::op::OpenWindow,
         {static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(w), static_cast<uint8_t>(h), 15, 4,
          framed, shadow},
         {title, footer});
@@ -40,15 +40,15 @@ class ScreenOpsTest : public InProcess {};
 // shadowed window and an unframed one inside it, text, and the key wait.
 TEST(ScreenOpsGolden, DesktopTitleStatusAndTwoStackedWindows) {
   ImageBuilder b;
-  b.Add(op::ClearScreen);
+  b.Add(format::op::ClearScreen);
   Desktop(b);
   Title(b, "  Product Installation");
   Status(b, " ENTER continue   ESC quit");
   Window(b, 10, 5, 60, 12, 1, 1, "  Welcome  ", "  Page 1  ");
-  b.Add(op::OpenWindow, {14, 7, 52, 8, 1, 0, 0, 1}, {"", ""});  // blue, unframed, shadowed
-  b.Add(op::TextAt, {16, 9, 15, 1}, {"This installs the product on your disk."});
-  b.Add(op::TextAt, {16, 11, 14, 1}, {"Press ENTER to go on, ESC to stop."});
-  b.Add(op::KeyWait, {13, 27, 0, 0});
+  b.Add(format::op::OpenWindow, {14, 7, 52, 8, 1, 0, 0, 1}, {"", ""});  // blue, unframed, shadowed
+  b.Add(format::op::TextAt, {16, 9, 15, 1}, {"This installs the product on your disk."});
+  b.Add(format::op::TextAt, {16, 11, 14, 1}, {"Press ENTER to go on, ESC to stop."});
+  b.Add(format::op::KeyWait, {13, 27, 0, 0});
   RunResult r = RunInstall({"--image", SaveImage(b, "desk"), "--keys", "<Enter>"});
   ASSERT_EQ(r.exitStatus, 3);  // waits in the 62
   const testing_support::Dump& d = r.dump;
@@ -75,7 +75,7 @@ TEST_F(ScreenOpsTest, DesktopPaintsAllRowsWithoutScrollingAndCoversTitleAndStatu
   Title(b, "T");
   Status(b, "S");
   Desktop(b);
-  b.Add(op::End);
+  b.Add(format::op::End);
   RunInProcess(b, "");
   for (int row = 1; row <= 24; ++row) ASSERT_EQ(TextAt(1, row, 80), DesktopRow()) << row;
   // Row 25: the first 79 characters, and in the last cell the pattern's
@@ -93,7 +93,7 @@ TEST_F(ScreenOpsTest, TitleAndStatusAfterTheDesktopPaintThemAgain) {
   Desktop(b);
   Title(b, "Title");
   Status(b, std::string(79, 's') + "X");  // 80 characters: the 80th is not shown
-  b.Add(op::End);
+  b.Add(format::op::End);
   RunInProcess(b, "");
   EXPECT_EQ(TextAt(1, 1, 80), "Title" + std::string(75, ' '));
   EXPECT_EQ(AttrAt(1, 1), 0x1F);
@@ -109,11 +109,11 @@ TEST_F(ScreenOpsTest, BackToDesktopClosesTheWindowsAndRepaintsRowsTwoToTwentyFou
   Desktop(b);
   Title(b, "Title");
   Status(b, "Status");
-  b.Add(op::TextAt, {5, 3, 15, 0}, {"on the desktop"});
+  b.Add(format::op::TextAt, {5, 3, 15, 0}, {"on the desktop"});
   Window(b, 10, 5, 30, 8);
   Window(b, 20, 8, 30, 8, 0, 0);
-  b.Add(op::BackToDesktop);
-  b.Add(op::End);
+  b.Add(format::op::BackToDesktop);
+  b.Add(format::op::End);
   RunInProcess(b, "");
   EXPECT_EQ(Interp().WindowDepth, 0);
   EXPECT_EQ(TextAt(1, 1, 5), "Title");
@@ -126,10 +126,10 @@ TEST_F(ScreenOpsTest, BackToDesktopClosesTheWindowsAndRepaintsRowsTwoToTwentyFou
 
 TEST_F(ScreenOpsTest, BackToDesktopBeforeAnyDesktopDoesNothing) {
   ImageBuilder b;
-  b.Add(op::ClearScreen);
+  b.Add(format::op::ClearScreen);
   Window(b, 10, 5, 30, 8);
-  b.Add(op::BackToDesktop);
-  b.Add(op::End);
+  b.Add(format::op::BackToDesktop);
+  b.Add(format::op::End);
   RunInProcess(b, "");
   EXPECT_EQ(Interp().WindowDepth, 1);
   EXPECT_EQ(CharAt(10, 5), 0xDB);
@@ -140,8 +140,8 @@ TEST_F(ScreenOpsTest, ClearScreenClosesWindowsAndClearsInLightGreyOnBlack) {
   Desktop(b);
   Title(b, "Title");
   Window(b, 10, 5, 30, 8);
-  b.Add(op::ClearScreen);
-  b.Add(op::End);
+  b.Add(format::op::ClearScreen);
+  b.Add(format::op::End);
   RunInProcess(b, "");
   EXPECT_EQ(Interp().WindowDepth, 0);
   for (int row = 1; row <= 25; ++row) {
@@ -157,11 +157,11 @@ TEST_F(ScreenOpsTest, ClearScreenClosesWindowsAndClearsInLightGreyOnBlack) {
 
 TEST_F(ScreenOpsTest, TextAtAPositionWrapsAndAnOffScreenPositionIsIgnored) {
   ImageBuilder b;
-  b.Add(op::ClearScreen);
-  b.Add(op::TextAt, {70, 3, 14, 1}, {"ABCDEFGHIJKLMNOPQRST"});
-  b.Add(op::TextAt, {81, 1, 7, 0}, {"<here"});  // column 81: where the cursor was
-  b.Add(op::TextAt, {5, 26, 7, 0}, {"!"});      // row 26: likewise
-  b.Add(op::End);
+  b.Add(format::op::ClearScreen);
+  b.Add(format::op::TextAt, {70, 3, 14, 1}, {"ABCDEFGHIJKLMNOPQRST"});
+  b.Add(format::op::TextAt, {81, 1, 7, 0}, {"<here"});  // column 81: where the cursor was
+  b.Add(format::op::TextAt, {5, 26, 7, 0}, {"!"});      // row 26: likewise
+  b.Add(format::op::End);
   RunInProcess(b, "");
   EXPECT_EQ(TextAt(70, 3, 11), "ABCDEFGHIJK");
   EXPECT_EQ(TextAt(1, 4, 9), "LMNOPQRST");
@@ -185,8 +185,8 @@ TEST_F(ScreenOpsTest, KeyWaitFoldsLettersAndZeroMatchesExtendedKeys) {
   };
   for (const Case& c : cases) {
     ImageBuilder b;
-    b.Add(op::KeyWait, c.keys);
-    b.Add(op::End);
+    b.Add(format::op::KeyWait, c.keys);
+    b.Add(format::op::End);
     RunInProcess(b, c.typed + "!");
     EXPECT_EQ(Interp().LastKey, c.lastKey) << c.typed;
     if (c.left >= 0) {
@@ -198,11 +198,11 @@ TEST_F(ScreenOpsTest, KeyWaitFoldsLettersAndZeroMatchesExtendedKeys) {
 
 TEST_F(ScreenOpsTest, WindowsStackToSixAndCloseFromTheTop) {
   ImageBuilder b;
-  b.Add(op::ClearScreen);
+  b.Add(format::op::ClearScreen);
   for (int i = 0; i < 6; ++i) Window(b, 2 + i * 3, 2 + i, 20, 5, static_cast<uint8_t>(i % 2), 1, "w");
   // A seventh is not opened and fetches nothing: its text index would fault.
-  b.AddRaw(op::OpenWindow, 959, 250);
-  b.Add(op::End);
+  b.AddRaw(format::op::OpenWindow, 959, 250);
+  b.Add(format::op::End);
   RunInProcess(b, "");
   EXPECT_EQ(Interp().WindowDepth, 6);
   EXPECT_TRUE(Interp().Windows[6].Framed);
@@ -210,11 +210,11 @@ TEST_F(ScreenOpsTest, WindowsStackToSixAndCloseFromTheTop) {
   EXPECT_EQ(Interp().Windows[6].X, 17);
 
   ImageBuilder closing;
-  closing.Add(op::ClearScreen);
+  closing.Add(format::op::ClearScreen);
   Window(closing, 10, 5, 30, 8, 2, 1);  // a framed byte of 2: no frame
-  closing.Add(op::CloseWindow);
-  closing.Add(op::CloseWindow);  // none open: nothing
-  closing.Add(op::End);
+  closing.Add(format::op::CloseWindow);
+  closing.Add(format::op::CloseWindow);  // none open: nothing
+  closing.Add(format::op::End);
   RunInProcess(closing, "");
   EXPECT_EQ(Interp().WindowDepth, 0);
   for (int row = 1; row <= 25; ++row) ASSERT_EQ(TextAt(1, row, 80), std::string(80, ' ')) << row;
@@ -222,9 +222,9 @@ TEST_F(ScreenOpsTest, WindowsStackToSixAndCloseFromTheTop) {
 
 TEST_F(ScreenOpsTest, WindowFieldsComeFromTheParametersAndBothCaptionsAreFetched) {
   ImageBuilder b;
-  b.Add(op::ClearScreen);
-  b.Add(op::OpenWindow, {12, 6, 30, 4, 2, 5, 0, 0}, {"cap", "foot"});
-  b.Add(op::End);
+  b.Add(format::op::ClearScreen);
+  b.Add(format::op::OpenWindow, {12, 6, 30, 4, 2, 5, 0, 0}, {"cap", "foot"});
+  b.Add(format::op::End);
   RunInProcess(b, "");
   const WindowRecord& w = Interp().Windows[1];
   EXPECT_EQ(w.X, 12);
@@ -256,8 +256,8 @@ TEST_F(ScreenOpsTest, LineInputKeepsTheTrimmedTextOnEnterOnly) {
   };
   for (const Case& c : cases) {
     ImageBuilder b;
-    b.Add(op::LineInput, {10, 12, 20, 15, 1}, {c.initial});
-    b.Add(op::End);
+    b.Add(format::op::LineInput, {10, 12, 20, 15, 1}, {c.initial});
+    b.Add(format::op::End);
     StartWithKeys("<Enter>" + c.keys);
     Vars().InputResult = "before";
     Vars().UserVar1 = "from var";
@@ -271,12 +271,12 @@ TEST_F(ScreenOpsTest, LineInputKeepsTheTrimmedTextOnEnterOnly) {
 
 TEST_F(ScreenOpsTest, BranchOnEscAfterALineInput) {
   ImageBuilder b;
-  b.Add(op::LineInput, {10, 12, 20, 7, 0}, {""});
-  auto branch = b.Add(op::BranchOnKey, {27, 0, 0});
-  b.Add(op::SetUserVar1, {}, {"entered"});
-  b.Add(op::End);
-  int escaped = b.Add(op::SetUserVar1, {}, {"escaped"}).offset;
-  b.Add(op::End);
+  b.Add(format::op::LineInput, {10, 12, 20, 7, 0}, {""});
+  auto branch = b.Add(format::op::BranchOnKey, {27, 0, 0});
+  b.Add(format::op::SetUserVar1, {}, {"entered"});
+  b.Add(format::op::End);
+  int escaped = b.Add(format::op::SetUserVar1, {}, {"escaped"}).offset;
+  b.Add(format::op::End);
   b.SetTarget(branch.paramAt + 1, escaped);
   RunInProcess(b, "<Esc>");
   EXPECT_EQ(Vars().UserVar1.str(), "escaped");
@@ -289,17 +289,17 @@ TEST(ScreenOpsFaults, SignedParametersAbove127AreARangeFault) {
     uint8_t opcode;
     std::vector<uint8_t> params;
   } cases[] = {
-      {op::Desktop, {128, 0}},
-      {op::TitleLine, {1, 200}},
-      {op::StatusLine, {255, 0}},
-      {op::TextAt, {1, 1, 7, 128}},
-      {op::OpenWindow, {10, 5, 128, 5, 1, 1, 1, 1}},
-      {op::LineInput, {10, 5, 20, 7, 128}},
+      {format::op::Desktop, {128, 0}},
+      {format::op::TitleLine, {1, 200}},
+      {format::op::StatusLine, {255, 0}},
+      {format::op::TextAt, {1, 1, 7, 128}},
+      {format::op::OpenWindow, {10, 5, 128, 5, 1, 1, 1, 1}},
+      {format::op::LineInput, {10, 5, 20, 7, 128}},
   };
   for (const Case& c : cases) {
     ImageBuilder b;
     b.Add(c.opcode, c.params, {"x", "y"});
-    b.Add(op::End);
+    b.Add(format::op::End);
     RunResult r = RunInstall({"--image", SaveImage(b, "fault"), "--keys", "<Enter><Enter>"});
     EXPECT_EQ(r.exitStatus, 201) << int(c.opcode);
     EXPECT_NE(r.stderrText.find("Runtime error 201"), std::string::npos) << int(c.opcode);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/handlers.h"
-#include "engine/opcodes.h"
+#include "format/opcodes.h"
 #include "engine/script.h"
 #include "engine/program_start_end.h"
 #include "engine/variables.h"
@@ -42,16 +42,16 @@ TEST_F(FetchTest, TextLinesLoseOnlyTheirTrailingFillBytes) {
 
 TEST_F(FetchTest, DecodeSetsBothCursorsFromBase250Operand) {
   ImageBuilder b;
-  b.AddRaw(op::TextAt, 396, 7);  // stored as 01h 92h
-  image::Bytes bytes = b.Build();
+  b.AddRaw(format::op::TextAt, 396, 7);  // stored as 01h 92h
+  format::image::Bytes bytes = b.Build();
   // An unused entry: FFh FFh FFh FFh, whose operand is 255 x 250 + 255.
-  for (size_t i = 4; i < 8; ++i) bytes[image::kInstructionOffset + i] = 0xFF;
+  for (size_t i = 4; i < 8; ++i) bytes[format::image::kInstructionOffset + i] = 0xFF;
   LoadImage(bytes);
-  const uint8_t* stored = Image().data() + image::kInstructionOffset;
+  const uint8_t* stored = Image().data() + format::image::kInstructionOffset;
   EXPECT_EQ(stored[1], 0x01);
   EXPECT_EQ(stored[2], 0x92);
   Instruction in = Decode();
-  EXPECT_EQ(in.opcode, op::TextAt);
+  EXPECT_EQ(in.opcode, format::op::TextAt);
   EXPECT_EQ(in.operand, 396);
   EXPECT_EQ(Interp().ParamCursor, 396);
   EXPECT_EQ(Interp().TextCursor, 7);
@@ -85,7 +85,7 @@ using FetchDeathTest = FetchTest;
 
 TEST_F(FetchDeathTest, EveryFetchOutsideTheImageIsTheRangeFault) {
   ImageBuilder b;
-  b.AddRaw(op::End, 0, 200);
+  b.AddRaw(format::op::End, 0, 200);
   Load(b);
   EXPECT_EXIT({ Interp().ParamCursor = 960; NextParam(); }, ::testing::ExitedWithCode(201), "Runtime error 201");
   EXPECT_EXIT({ Interp().ParamCursor = -1; NextParam(); }, ::testing::ExitedWithCode(201), "Runtime error 201");

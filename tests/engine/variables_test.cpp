@@ -2,7 +2,7 @@
 // boot drive from COMSPEC, and the opcodes that set variables.
 #include <filesystem>
 
-#include "engine/opcodes.h"
+#include "format/opcodes.h"
 #include "engine/variables.h"
 #include "tests/support/screens_fixture.h"
 
@@ -113,11 +113,11 @@ TEST_F(VariablesTest, ValuesThatRebuildANameStillEnd) {
 
 TEST_F(VariablesTest, NextTextSubstitutesAtEachFetch) {
   ImageBuilder b;
-  b.Add(op::SetUserVar1, {}, {"$CURRENTPATH"});
-  b.Add(op::SetUserVar2, {}, {"[$USERVAR1]"});
-  b.Add(op::SetUserVar3, {}, {"$INPUTRESULT$USERVAR3"});
-  b.Add(op::BootDrive);
-  b.Add(op::End);
+  b.Add(format::op::SetUserVar1, {}, {"$CURRENTPATH"});
+  b.Add(format::op::SetUserVar2, {}, {"[$USERVAR1]"});
+  b.Add(format::op::SetUserVar3, {}, {"$INPUTRESULT$USERVAR3"});
+  b.Add(format::op::BootDrive);
+  b.Add(format::op::End);
   StartAt("C:\\GAMES", {"--keys", "x"});
   Vars().InputResult = "in";
   Vars().UserVar3 = "old";
@@ -133,9 +133,9 @@ TEST_F(VariablesTest, NextTextSubstitutesAtEachFetch) {
 // of their own.
 TEST(BootDrive, ComesFromTheLastUpperCaseDriveRootInComspec) {
   ImageBuilder b;
-  b.Add(op::BootDrive);
-  b.Add(op::TextAt, {1, 1, 7, 0}, {"[$BOOTDRIVE]"});
-  b.Add(op::End);
+  b.Add(format::op::BootDrive);
+  b.Add(format::op::TextAt, {1, 1, 7, 0}, {"[$BOOTDRIVE]"});
+  b.Add(format::op::End);
   std::string image = SaveImage(b, "boot");
   std::string dumpPath = fs::path(image).parent_path().string() + "/dump";
   struct Case {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/opcodes.h"
+#include "format/opcodes.h"
 #include "platform/host.h"
 #include "tests/support/screens_fixture.h"
 
@@ -39,10 +39,10 @@ class ViewerOpsTest : public InProcess {
 
 TEST_F(ViewerOpsTest, TheViewerShowsTheDocumentInTheScriptsColours) {
   ImageBuilder b;
-  b.Add(op::ViewerText, {14, 1});   // yellow on blue
-  b.Add(op::ViewerPrompt, {0, 3});  // black on cyan
-  b.Add(op::ShowFile, {}, {"C:\\DOC.TXT"});
-  b.Add(op::End);
+  b.Add(format::op::ViewerText, {14, 1});   // yellow on blue
+  b.Add(format::op::ViewerPrompt, {0, 3});  // black on cyan
+  b.Add(format::op::ShowFile, {}, {"C:\\DOC.TXT"});
+  b.Add(format::op::End);
   Run(b, "<PgDn><Esc>");
   EXPECT_EQ(TextAt(1, 1, 7), "Line 25");
   EXPECT_EQ(AttrAt(1, 1), 0x1E);
@@ -57,7 +57,7 @@ TEST_F(ViewerOpsTest, TheViewerShowsTheDocumentInTheScriptsColours) {
 
 TEST_F(ViewerOpsTest, TheColoursAtStartAreLightGreyOnBlackAndTheirInverse) {
   ImageBuilder b;
-  b.Add(op::ShowFile, {}, {"C:\\DOC.TXT"});
+  b.Add(format::op::ShowFile, {}, {"C:\\DOC.TXT"});
   Run(b, "<Esc>");
   EXPECT_EQ(AttrAt(1, 1), 0x07);
   EXPECT_EQ(AttrAt(1, 25), 0x70);
@@ -65,8 +65,8 @@ TEST_F(ViewerOpsTest, TheColoursAtStartAreLightGreyOnBlackAndTheirInverse) {
 
 TEST_F(ViewerOpsTest, TheNameIsExpandedFirst) {
   ImageBuilder b;
-  b.Add(op::SetUserVar1, {}, {"C:\\DOCS"});
-  b.Add(op::ShowFile, {}, {"$USERVAR1\\README.TXT"});
+  b.Add(format::op::SetUserVar1, {}, {"C:\\DOCS"});
+  b.Add(format::op::ShowFile, {}, {"$USERVAR1\\README.TXT"});
   Run(b, "<Esc>");
   EXPECT_EQ(TextAt(1, 3, 7), "Line 3 ");
   EXPECT_EQ(TextAt(1, 4, 7), std::string(7, ' '));
@@ -76,12 +76,12 @@ TEST_F(ViewerOpsTest, TheNameIsExpandedFirst) {
 // back what it covered.
 TEST_F(ViewerOpsTest, AllWindowsAreClosedAfterTheViewer) {
   ImageBuilder b;
-  b.Add(op::ClearScreen);
-  b.Add(op::ViewerText, {14, 1});
-  b.Add(op::OpenWindow, {30, 5, 20, 5, 15, 4, 1, 1}, {"One", ""});
-  b.Add(op::OpenWindow, {35, 7, 20, 5, 15, 4, 1, 0}, {"Two", ""});
-  b.Add(op::ShowFile, {}, {"C:\\DOC.TXT"});
-  b.Add(op::End);
+  b.Add(format::op::ClearScreen);
+  b.Add(format::op::ViewerText, {14, 1});
+  b.Add(format::op::OpenWindow, {30, 5, 20, 5, 15, 4, 1, 1}, {"One", ""});
+  b.Add(format::op::OpenWindow, {35, 7, 20, 5, 15, 4, 1, 0}, {"Two", ""});
+  b.Add(format::op::ShowFile, {}, {"C:\\DOC.TXT"});
+  b.Add(format::op::End);
   Run(b, "<Esc>");
   EXPECT_EQ(Interp().WindowDepth, 0);
   // Inside the windows: the cleared screen beneath them again.
@@ -95,9 +95,9 @@ TEST_F(ViewerOpsTest, AllWindowsAreClosedAfterTheViewer) {
 // ESC in the not-found dialog returns to the script, which goes on.
 TEST_F(ViewerOpsTest, AMissingDocumentLetsTheScriptGoOn) {
   ImageBuilder b;
-  b.Add(op::ShowFile, {}, {"C:\\NONE.TXT"});
-  b.Add(op::TextAt, {1, 1, 15, 1}, {"after"});
-  b.Add(op::End);
+  b.Add(format::op::ShowFile, {}, {"C:\\NONE.TXT"});
+  b.Add(format::op::TextAt, {1, 1, 15, 1}, {"after"});
+  b.Add(format::op::End);
   Run(b, "<Enter><Esc>");  // retry once, then give up
   EXPECT_EQ(TextAt(1, 1, 5), "after");
 }
@@ -117,18 +117,18 @@ TEST_F(ViewerOpsTest, ABranchAfterTheViewerSeesTheSearchFieldsKey) {
   };
   for (const Case& c : cases) {
     ImageBuilder b;
-    b.Add(op::KeyWait, {'A', 27, 'A', 'A'});
-    b.Add(op::ShowFile, {}, {"C:\\DOCS\\README.TXT"});
-    ImageBuilder::Added onEsc = b.Add(op::BranchOnKey, {27, 0, 0});
-    ImageBuilder::Added onA = b.Add(op::BranchOnKey, {'A', 0, 0});
-    b.Add(op::TextAt, {1, 1, 15, 1}, {"other  "});
-    b.Add(op::End);
+    b.Add(format::op::KeyWait, {'A', 27, 'A', 'A'});
+    b.Add(format::op::ShowFile, {}, {"C:\\DOCS\\README.TXT"});
+    ImageBuilder::Added onEsc = b.Add(format::op::BranchOnKey, {27, 0, 0});
+    ImageBuilder::Added onA = b.Add(format::op::BranchOnKey, {'A', 0, 0});
+    b.Add(format::op::TextAt, {1, 1, 15, 1}, {"other  "});
+    b.Add(format::op::End);
     b.SetTarget(onEsc.paramAt + 1, b.NextOffset());
-    b.Add(op::TextAt, {1, 1, 15, 1}, {"escaped"});
-    b.Add(op::End);
+    b.Add(format::op::TextAt, {1, 1, 15, 1}, {"escaped"});
+    b.Add(format::op::End);
     b.SetTarget(onA.paramAt + 1, b.NextOffset());
-    b.Add(op::TextAt, {1, 1, 15, 1}, {"key A  "});
-    b.Add(op::End);
+    b.Add(format::op::TextAt, {1, 1, 15, 1}, {"key A  "});
+    b.Add(format::op::End);
     Run(b, c.keys);
     EXPECT_EQ(TextAt(1, 1, static_cast<int>(std::string(c.shown).size())), c.shown) << c.what;
   }
@@ -141,17 +141,17 @@ using ViewerOpsDeathTest = ViewerOpsTest;
 TEST_F(ViewerOpsDeathTest, AColourAbove127IsARangeFault) {
   struct Case {
     uint8_t opcode, fg, bg;
-  } cases[] = {{op::ViewerText, 128, 0}, {op::ViewerText, 7, 255}, {op::ViewerPrompt, 200, 7}, {op::ViewerPrompt, 0, 128}};
+  } cases[] = {{format::op::ViewerText, 128, 0}, {format::op::ViewerText, 7, 255}, {format::op::ViewerPrompt, 200, 7}, {format::op::ViewerPrompt, 0, 128}};
   for (const Case& c : cases) {
     ImageBuilder b;
     b.Add(c.opcode, {c.fg, c.bg});
-    b.Add(op::End);
+    b.Add(format::op::End);
     EXPECT_EXIT(Run(b, ""), ::testing::ExitedWithCode(201), "Runtime error 201") << int(c.opcode);
   }
   ImageBuilder b;
-  b.Add(op::ViewerText, {127, 127});
-  b.Add(op::ViewerPrompt, {127, 0});
-  b.Add(op::End);
+  b.Add(format::op::ViewerText, {127, 127});
+  b.Add(format::op::ViewerPrompt, {127, 0});
+  b.Add(format::op::End);
   Run(b, "");
   EXPECT_EQ(Interp().ViewerTextColours.Fg, 127);
   EXPECT_EQ(Interp().ViewerPromptColours.Fg, 127);

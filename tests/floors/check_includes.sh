@@ -10,15 +10,13 @@ declare -A allowed=(
   [base]="base"
   [platform]="base platform"
   [codec]="base platform codec"
+  [format]="base format"
   [console]="base platform console"
   [actions]="base platform codec console actions"
   [viewer]="base platform console viewer"
-  [engine]="base platform codec console actions viewer engine"
-  [tools]="base platform codec engine tools"
+  [engine]="base platform codec format console actions viewer engine"
+  [tools]="base platform codec format tools"
 )
-# The authoring tool takes only the image layout, the opcode table and the
-# variable names from the engine's folder.
-tools_engine_headers="engine/image.h engine/opcodes.h engine/variable_names.h"
 
 failures=0
 for folder in "${!allowed[@]}"; do
@@ -32,10 +30,6 @@ for folder in "${!allowed[@]}"; do
     [[ $target == */* ]] || continue
     ok=0
     for a in ${allowed[$folder]}; do [[ $top == "$a" ]] && ok=1; done
-    if [[ $folder == tools && $top == engine ]]; then
-      ok=0
-      for h in $tools_engine_headers; do [[ $target == "$h" ]] && ok=1; done
-    fi
     if (( ! ok )); then
       echo "$file:$line: $folder/ must not include $target"
       failures=$((failures + 1))

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/opcodes.h"
+#include "format/opcodes.h"
 #include "platform/host.h"
 #include "platform/platform.h"
 #include "tests/support/image_builder.h"
@@ -25,7 +25,7 @@ class HostStart : public ::testing::Test {
   void SetUp() override {
     dir_ = testing_support::MakeScratchDir("host-start");
     testing_support::ImageBuilder b;
-    b.Add(engine::op::End);
+    b.Add(format::op::End);
     image_ = dir_ + "/end.img";
     ASSERT_TRUE(b.Save(image_));
   }

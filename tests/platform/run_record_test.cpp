@@ -55,7 +55,7 @@ struct ExampleSetup {
     WriteBinaryFile(dir.File("hd/AUTOEXEC.BAT"), "PATH C:\\DOS\r\n");
     EXPECT_EQ(RunMkinst({"pack", dir.File("disk/STARFLD.ARC"), dir.File("product/STARFLD.EXE")}).exitStatus, 0);
     RunResult compiled =
-        RunMkinst({"compile", std::string(SOURCE_DIR) + "/image/example.inst", "-o", image, "--quiet"});
+        RunMkinst({"compile", std::string(SOURCE_DIR) + "/installers/example.inst", "-o", image, "--quiet"});
     EXPECT_EQ(compiled.exitStatus, 0) << compiled.stderrText;
   }
   std::vector<std::string> Args(std::vector<std::string> more) const {

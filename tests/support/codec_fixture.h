@@ -4,6 +4,7 @@
 // and inputs of several kinds.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
@@ -58,6 +59,7 @@ struct Trace {
   // before each ClearCode.
   std::vector<uint32_t> widenedAt;
   std::vector<uint32_t> clearedAt;
+  std::vector<size_t> clearedAfter;  // bytes written before each ClearCode
 };
 
 // The decoding algorithm as the format describes it: a bit buffer of one
@@ -117,6 +119,7 @@ inline Trace ReferenceDecode(std::span<const uint8_t> input, uint32_t maxBits = 
       if (current == 256) return trace.status = 1, trace;
       if (current == 258) {
         trace.clearedAt.push_back(nextFree);
+        trace.clearedAfter.push_back(trace.output.size());
         ++trace.clears;
         cleared = true;
         continue;
@@ -146,6 +149,54 @@ inline Trace ReferenceDecode(std::span<const uint8_t> input, uint32_t maxBits = 
       previous = current;
     }
   }
+}
+
+// How the producer may lay out generations: each widens at the next free
+// codes 2^9 - 1, 2^10 - 1, ... in order and ends with a ClearCode where the
+// table is full (2^maxBits - 2), in place of a WidenCode at one of those
+// points, or, in a stream made of pieces of `pieceBytes` input bytes, where
+// a piece ends; the last one may stop anywhere. Empty when `trace` keeps
+// to that, otherwise what it broke. `earlyClears` counts the ClearCodes
+// that came before the table was full, but for those between pieces.
+struct GenerationCheck {
+  std::string fault;
+  size_t earlyClears = 0;
+};
+
+inline GenerationCheck CheckGenerations(const Trace& trace, uint32_t maxBits, size_t pieceBytes = 0) {
+  GenerationCheck check;
+  std::vector<uint32_t> points;
+  for (uint32_t width = 9; width < maxBits; ++width) points.push_back((1u << width) - 1);
+  const uint32_t highest = (1u << maxBits) - 2;
+  size_t widen = 0;
+  // The widens of one generation, `count` of them, from `widen` on.
+  auto takeWidens = [&](size_t count) {
+    for (size_t i = 0; i < count; ++i, ++widen) {
+      if (widen == trace.widenedAt.size()) return false;
+      if (trace.widenedAt[widen] != points[i]) return false;
+    }
+    return true;
+  };
+  for (size_t clear = 0; clear < trace.clearedAt.size(); ++clear) {
+    const uint32_t clearedAt = trace.clearedAt[clear];
+    const size_t after = trace.clearedAfter[clear];
+    size_t widens = points.size();
+    if (pieceBytes > 0 && after > 0 && after % pieceBytes == 0 &&
+        std::find(points.begin(), points.end(), clearedAt) == points.end() && clearedAt != highest) {
+      // Between pieces: the widens that came before, whatever their count.
+      widens = 0;
+      while (widens < points.size() && points[widens] < clearedAt) ++widens;
+    } else if (clearedAt != highest) {
+      widens = 0;
+      while (widens < points.size() && points[widens] != clearedAt) ++widens;
+      if (widens == points.size()) return check.fault = "a clear at " + std::to_string(clearedAt), check;
+      ++check.earlyClears;
+    }
+    if (!takeWidens(widens)) return check.fault = "widen " + std::to_string(widen) + " out of place", check;
+  }
+  const size_t last = trace.widenedAt.size() - widen;
+  if (last > points.size() || !takeWidens(last)) check.fault = "the last generation's widens out of place";
+  return check;
 }
 
 // Heap hooks over malloc that remember every block and size.

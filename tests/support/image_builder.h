@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/image.h"
+#include "format/image.h"
 
 
 namespace testing_support {
@@ -35,7 +35,7 @@ class ImageBuilder {
   void SetTextLine(int line, const std::string& text);
 
   int NextOffset() const { return instructions_ * 4; }
-  image::Bytes Build() const { return bytes_; }
+  format::image::Bytes Build() const { return bytes_; }
   // Writes the image to a file; returns false on failure.
   bool Save(const std::string& path) const;
 
@@ -43,7 +43,7 @@ class ImageBuilder {
   static uint8_t Low(int target) { return static_cast<uint8_t>(target % 250); }
 
  private:
-  image::Bytes bytes_;
+  format::image::Bytes bytes_;
   int instructions_ = 0;
   int params_ = 0;
   int texts_ = 0;

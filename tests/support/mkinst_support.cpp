@@ -17,11 +17,11 @@ void WriteBinaryFile(const std::string& path, const std::string& contents) {
   out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
 }
 
-std::string ImageText(const image::Bytes& bytes) {
+std::string ImageText(const format::image::Bytes& bytes) {
   return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-bool ImageFromText(const std::string& text, image::Bytes& bytes) {
+bool ImageFromText(const std::string& text, format::image::Bytes& bytes) {
   if (text.size() != bytes.size()) return false;
   std::copy(text.begin(), text.end(), reinterpret_cast<char*>(bytes.data()));
   return true;
@@ -71,7 +71,7 @@ CompileResult CompileScript(const ScratchDir& dir, const std::string& source, co
   return result;
 }
 
-RunResult DumpImage(const ScratchDir& dir, const image::Bytes& bytes, const std::string& imageName) {
+RunResult DumpImage(const ScratchDir& dir, const format::image::Bytes& bytes, const std::string& imageName) {
   std::string path = dir.File(imageName);
   WriteBinaryFile(path, ImageText(bytes));
   return RunMkinst({"dump", path});

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/image.h"
+#include "format/image.h"
 #include "tests/support/run_install.h"
 
 
@@ -15,8 +15,8 @@ namespace testing_support {
 
 std::string ReadBinaryFile(const std::string& path);
 void WriteBinaryFile(const std::string& path, const std::string& contents);
-std::string ImageText(const image::Bytes& bytes);  // the bytes as a string
-bool ImageFromText(const std::string& text, image::Bytes& bytes);
+std::string ImageText(const format::image::Bytes& bytes);  // the bytes as a string
+bool ImageFromText(const std::string& text, format::image::Bytes& bytes);
 
 RunResult RunMkinst(const std::vector<std::string>& args);
 // mkinst with TMPDIR set to `tmpdir`, so that its temporary files are the
@@ -42,7 +42,7 @@ class ScratchDir {
 struct CompileResult {
   int exitStatus = -1;
   std::string errors;  // mkinst's standard error
-  image::Bytes image{};
+  format::image::Bytes image{};
   bool wroteImage = false;
 };
 
@@ -51,7 +51,7 @@ CompileResult CompileScript(const ScratchDir& dir, const std::string& source,
                             const std::string& scriptName = "script.inst");
 
 // Writes `bytes` to a file in `dir` and returns mkinst dump's output.
-RunResult DumpImage(const ScratchDir& dir, const image::Bytes& bytes, const std::string& imageName = "in.img");
+RunResult DumpImage(const ScratchDir& dir, const format::image::Bytes& bytes, const std::string& imageName = "in.img");
 
 // Makes a menu's buttons fit: place is column, row, width, height, gap; the
 // axis the buttons advance along (rows for a column layout) is shrunk, the
@@ -65,10 +65,10 @@ std::string RandomValidScript(std::mt19937& random);
 // An image laid out as an in-code builder lays it out (operands and text
 // indexes are the next free ones for every instruction, no shared lines),
 // with random but well-formed instructions and blocks.
-image::Bytes RandomBuilderImage(std::mt19937& random);
+format::image::Bytes RandomBuilderImage(std::mt19937& random);
 
 // An image with the right header and marker and random bytes everywhere
 // else, pools included.
-image::Bytes RandomBytesImage(std::mt19937& random);
+format::image::Bytes RandomBytesImage(std::mt19937& random);
 
 }  // namespace testing_support

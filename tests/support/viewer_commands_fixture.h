@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/opcodes.h"
+#include "format/opcodes.h"
 #include "platform/host.h"
 #include "tests/support/dos_fixture.h"
 #include "tests/support/screens_fixture.h"
@@ -42,9 +42,9 @@ class ViewerCommandsTest : public dos_testing::ScratchDrives {
   testing_support::RunResult RunViewer(const std::string& document, const std::string& keys) {
     Write("c/DOC.TXT", document);
     testing_support::ImageBuilder b;
-    b.Add(op::ViewerText, {15, 1});
-    b.Add(op::ViewerPrompt, {0, 3});
-    b.Add(op::ShowFile, {}, {"C:\\DOC.TXT"});
+    b.Add(format::op::ViewerText, {15, 1});
+    b.Add(format::op::ViewerPrompt, {0, 3});
+    b.Add(format::op::ShowFile, {}, {"C:\\DOC.TXT"});
     std::string image = SaveImage(b, "viewer-commands");
     return testing_support::RunInstall(
         {"--image", image, "--drive", "C=" + HostPath("c"), "--keys", "<Enter>" + keys});

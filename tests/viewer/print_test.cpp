@@ -110,9 +110,9 @@ TEST_F(ViewerCommandsTest, ASignalEndsARunWaitingForThePrinter) {
   // Far more than a pipe holds, so that the writer is left waiting.
   Write("c/DOC.TXT", Numbered(40000));
   testing_support::ImageBuilder b;
-  b.Add(op::ViewerText, {15, 1});
-  b.Add(op::ViewerPrompt, {0, 3});
-  b.Add(op::ShowFile, {}, {"C:\\DOC.TXT"});
+  b.Add(format::op::ViewerText, {15, 1});
+  b.Add(format::op::ViewerPrompt, {0, 3});
+  b.Add(format::op::ShowFile, {}, {"C:\\DOC.TXT"});
   const std::string image = SaveImage(b, "viewer-printer-waits");
   const std::string fifo = HostPath("printer");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);

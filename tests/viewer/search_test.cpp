@@ -2,7 +2,7 @@
 #include <filesystem>
 
 #include "console/line_editor.h"
-#include "engine/opcodes.h"
+#include "format/opcodes.h"
 #include "platform/host.h"
 #include "tests/support/dos_fixture.h"
 #include "tests/support/screens_fixture.h"

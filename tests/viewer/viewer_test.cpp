@@ -3,7 +3,7 @@
 // dialog for a document that is not there.
 #include "console/messages.h"
 #include "console/screen.h"
-#include "engine/opcodes.h"
+#include "format/opcodes.h"
 #include "tests/support/dos_fixture.h"
 #include "tests/support/screens_fixture.h"
 #include "tests/support/viewer_fixture.h"
@@ -247,7 +247,7 @@ TEST_F(ViewerTest, ReadErrorsAreNotReported) {
 // extension.
 TEST_F(ViewerTest, TheNotFoundDialogNamesTheCutName) {
   testing_support::ImageBuilder b;
-  b.Add(op::ShowFile, {}, {"C:\\READMEFILE.TEXT"});
+  b.Add(format::op::ShowFile, {}, {"C:\\READMEFILE.TEXT"});
   std::string image = SaveImage(b, "viewer-dialog");
   testing_support::RunResult run =
       testing_support::RunInstall({"--image", image, "--drive", "C=" + HostPath("c"), "--keys", "<Enter>"});

@@ -15,9 +15,8 @@ bool IsNamedValue(const std::vector<Token>& tokens, size_t at) {
 
 }  // namespace
 
-ArgumentBinder::ArgumentBinder(const Syntax& syntax, int line, Diagnostics& diagnostics)
-    : syntax_(syntax),
-      info_(*engine::FindOpcodeInfo(syntax.opcode)),
+ArgumentBinder::ArgumentBinder(const format::OpcodeInfo& info, int line, Diagnostics& diagnostics)
+    : info_(info),
       line_(line),
       diagnostics_(diagnostics),
       params_(info_.paramCount),
@@ -52,8 +51,8 @@ bool ArgumentBinder::Named(const Token& name, const Token& value) {
   for (size_t i = 0; i < info_.paramCount; ++i)
     if (base::SameLetters(name.text, info_.params[i].name)) return SetParam(i, value);
   for (size_t i = 0; i < info_.textCount; ++i)
-    if (base::SameLetters(name.text, syntax_.textNames[i])) return SetText(i, value);
-  return Fail(std::string(syntax_.mnemonic) + " has no parameter '" + name.text + "': " + UsageOf(syntax_));
+    if (base::SameLetters(name.text, info_.texts[i].name)) return SetText(i, value);
+  return Fail(std::string(info_.word) + " has no parameter '" + name.text + "': " + UsageOf(info_));
 }
 
 // A plain word where the instruction still wants a text: the author most
@@ -83,17 +82,17 @@ bool ArgumentBinder::Positional(const std::vector<const Token*>& values) {
       if (UnquotedText(*token, free, anyText, token == values.back())) {
         size_t text = 0;
         while (texts_[text]) ++text;
-        return Fail(std::string(syntax_.mnemonic) + " wants its " + std::string(syntax_.textNames[text]) +
-                    " in double quotes (\"" + token->text + "\"): " + UsageOf(syntax_));
+        return Fail(std::string(info_.word) + " wants its " + std::string(info_.texts[text].name) +
+                    " in double quotes (\"" + token->text + "\"): " + UsageOf(info_));
       }
     }
     if (token->kind == TokenKind::Text) {
       while (nextText < texts_.size() && texts_[nextText]) ++nextText;
-      if (nextText == texts_.size()) return Fail("too many texts: " + UsageOf(syntax_));
+      if (nextText == texts_.size()) return Fail("too many texts: " + UsageOf(info_));
       if (!SetText(nextText, *token)) return false;
     } else {
       while (nextParam < params_.size() && params_[nextParam]) ++nextParam;
-      if (nextParam == params_.size()) return Fail("too many values: " + UsageOf(syntax_));
+      if (nextParam == params_.size()) return Fail("too many values: " + UsageOf(info_));
       if (!SetParam(nextParam, *token)) return false;
     }
   }
@@ -110,8 +109,8 @@ bool ArgumentBinder::SetParam(size_t i, const Token& token) {
 }
 
 bool ArgumentBinder::SetText(size_t i, const Token& token) {
-  if (texts_[i]) return Fail(std::string(syntax_.textNames[i]) + " is given twice");
-  if (token.kind != TokenKind::Text) return Fail(std::string(syntax_.textNames[i]) + " must be a text in quotes");
+  if (texts_[i]) return Fail(std::string(info_.texts[i].name) + " is given twice");
+  if (token.kind != TokenKind::Text) return Fail(std::string(info_.texts[i].name) + " must be a text in quotes");
   if (std::string error = CheckTextLine(token.text); !error.empty()) return Fail(error);
   texts_[i] = token.text;
   return true;
@@ -136,22 +135,22 @@ bool ArgumentBinder::Placement(const std::vector<Token>& tokens, size_t& at, Ent
 }
 
 bool ArgumentBinder::Complete(Entry& entry) {
-  bool isFile = syntax_.opcode == engine::op::WriteFile;
+  bool isFile = info_.value == format::op::WriteFile;
   if (isFile && params_[0]) declaredLines_ = params_[0]->value;
   std::string missing;
   auto miss = [&](std::string_view name) { missing += (missing.empty() ? "" : ", ") + std::string(name); };
   for (size_t i = 0; i < params_.size(); ++i) {
     if (params_[i]) continue;
     if (isFile) params_[i] = ParamValue{};  // counted at end_write
-    else if (syntax_.defaults[i] != kRequired) params_[i] = ParamValue{syntax_.defaults[i], {}};
+    else if (info_.params[i].fallback != format::kRequired) params_[i] = ParamValue{info_.params[i].fallback, {}};
     else miss(info_.params[i].name);
   }
   for (size_t i = 0; i < texts_.size(); ++i) {
     if (texts_[i]) continue;
-    if (i >= syntax_.requiredTexts) texts_[i] = std::string();
-    else miss(syntax_.textNames[i]);
+    if (i >= info_.requiredTexts) texts_[i] = std::string();
+    else miss(info_.texts[i].name);
   }
-  if (!missing.empty()) return Fail(std::string(syntax_.mnemonic) + " needs " + missing + ": " + UsageOf(syntax_));
+  if (!missing.empty()) return Fail(std::string(info_.word) + " needs " + missing + ": " + UsageOf(info_));
   for (auto& p : params_) entry.params.push_back(*p);
   for (auto& t : texts_) entry.texts.push_back(*t);
   return true;

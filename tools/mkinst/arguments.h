@@ -16,7 +16,7 @@ namespace mkinst {
 
 class ArgumentBinder {
  public:
-  ArgumentBinder(const Syntax& syntax, int line, Diagnostics& diagnostics);
+  ArgumentBinder(const format::OpcodeInfo& info, int line, Diagnostics& diagnostics);
 
   // Binds tokens[at...] into `entry` (params, texts, placements). Returns
   // false after reporting what is wrong.
@@ -34,8 +34,7 @@ class ArgumentBinder {
   bool SetText(size_t i, const Token& token);
   bool Fail(std::string message);
 
-  const Syntax& syntax_;
-  const engine::OpcodeInfo& info_;
+  const format::OpcodeInfo& info_;
   int line_;
   Diagnostics& diagnostics_;
   std::vector<std::optional<ParamValue>> params_;

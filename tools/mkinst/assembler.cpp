@@ -2,24 +2,24 @@
 
 #include <algorithm>
 
-#include "engine/opcodes.h"
+#include "format/opcodes.h"
 #include "tools/mkinst/pool_layout.h"
 
 namespace mkinst {
 namespace {
 
-constexpr int kEntries = static_cast<int>(image::kInstructionCount);
+constexpr int kEntries = static_cast<int>(format::image::kInstructionCount);
 
-void WriteHeader(const Program& program, image::Bytes& bytes) {
+void WriteHeader(const Program& program, format::image::Bytes& bytes) {
   if (!program.header) return;
-  bytes[image::kHeaderOffset] = static_cast<uint8_t>(program.headerLength);
-  for (size_t i = 0; i < image::kHeaderChars; ++i)
-    bytes[image::kHeaderOffset + 1 + i] =
-        static_cast<uint8_t>(static_cast<uint8_t>((*program.header)[i]) + image::kHeaderOffsetAmount);
+  bytes[format::image::kHeaderOffset] = static_cast<uint8_t>(program.headerLength);
+  for (size_t i = 0; i < format::image::kHeaderChars; ++i)
+    bytes[format::image::kHeaderOffset + 1 + i] =
+        static_cast<uint8_t>(static_cast<uint8_t>((*program.header)[i]) + format::image::kHeaderOffsetAmount);
 }
 
-void WriteEntry(image::Bytes& bytes, int index, uint8_t opcode, int operand, int textIndex) {
-  size_t at = image::kInstructionOffset + static_cast<size_t>(index) * 4;
+void WriteEntry(format::image::Bytes& bytes, int index, uint8_t opcode, int operand, int textIndex) {
+  size_t at = format::image::kInstructionOffset + static_cast<size_t>(index) * 4;
   bytes[at] = opcode;
   bytes[at + 1] = static_cast<uint8_t>(operand / 250);
   bytes[at + 2] = static_cast<uint8_t>(operand % 250);
@@ -28,7 +28,7 @@ void WriteEntry(image::Bytes& bytes, int index, uint8_t opcode, int operand, int
 
 class Assembler {
  public:
-  Assembler(const Program& program, image::Bytes& bytes, Diagnostics& diagnostics)
+  Assembler(const Program& program, format::image::Bytes& bytes, Diagnostics& diagnostics)
       : program_(program), bytes_(bytes), diagnostics_(diagnostics), layout_(bytes) {}
   void Run();
   Room Taken() const {
@@ -41,7 +41,7 @@ class Assembler {
   void Instruction(const Entry& entry, int index);
 
   const Program& program_;
-  image::Bytes& bytes_;
+  format::image::Bytes& bytes_;
   Diagnostics& diagnostics_;
   PoolLayout layout_;
   bool paramsFull_ = false;
@@ -49,11 +49,11 @@ class Assembler {
 };
 
 bool Assembler::Targets(const Entry& entry, std::vector<int32_t>& offsets) {
-  const engine::OpcodeInfo& info = *engine::FindOpcodeInfo(entry.opcode);
+  const format::OpcodeInfo& info = *format::FindOpcodeInfo(entry.opcode);
   bool ok = true;
   for (size_t i = 0; i < info.paramCount; ++i) {
-    engine::ParamKind kind = info.params[i].kind;
-    if (kind != engine::ParamKind::Target && kind != engine::ParamKind::ItemTarget) continue;
+    format::ParamKind kind = info.params[i].kind;
+    if (kind != format::ParamKind::Target && kind != format::ParamKind::ItemTarget) continue;
     const ParamValue& value = entry.params[i];
     if (value.label.empty()) {
       offsets.push_back(value.value);
@@ -92,7 +92,7 @@ void Assembler::Instruction(const Entry& entry, int index) {
 void Assembler::Run() {
   WriteHeader(program_, bytes_);
   for (const auto& [name, label] : program_.labels)
-    if (label.entryIndex * 4 > image::kLastInstructionOffset)
+    if (label.entryIndex * 4 > format::image::kLastInstructionOffset)
       diagnostics_.Error(label.line, "label '" + name + "' lies behind the instruction table's last entry");
   int index = 0;
   for (const Entry& entry : program_.entries) {
@@ -104,7 +104,7 @@ void Assembler::Run() {
       // Already reported; the image is not written.
     } else if (entry.kind == EntryKind::Raw) {
       std::copy(entry.raw.begin(), entry.raw.end(),
-                bytes_.begin() + static_cast<std::ptrdiff_t>(image::kInstructionOffset) + index * 4);
+                bytes_.begin() + static_cast<std::ptrdiff_t>(format::image::kInstructionOffset) + index * 4);
     } else {
       Instruction(entry, index);
     }
@@ -121,14 +121,14 @@ void Assembler::Run() {
 }  // namespace
 
 std::vector<uint8_t> EncodeParams(const Entry& entry, const std::vector<int32_t>& targetOffsets) {
-  const engine::OpcodeInfo& info = *engine::FindOpcodeInfo(entry.opcode);
+  const format::OpcodeInfo& info = *format::FindOpcodeInfo(entry.opcode);
   std::vector<uint8_t> bytes;
   size_t target = 0;
   for (size_t i = 0; i < info.paramCount; ++i) {
     int32_t value = entry.params[i].value;
     switch (info.params[i].kind) {
-      case engine::ParamKind::Target:
-      case engine::ParamKind::ItemTarget: {
+      case format::ParamKind::Target:
+      case format::ParamKind::ItemTarget: {
         int32_t offset = targetOffsets[target++];
         if (offset < 0) {
           bytes.push_back(0xFF);
@@ -139,7 +139,7 @@ std::vector<uint8_t> EncodeParams(const Entry& entry, const std::vector<int32_t>
         }
         break;
       }
-      case engine::ParamKind::Digits8:
+      case format::ParamKind::Digits8:
         for (int digit = 0; digit < 8; ++digit, value /= 10) bytes.push_back(static_cast<uint8_t>(value % 10));
         break;
       default:
@@ -150,9 +150,9 @@ std::vector<uint8_t> EncodeParams(const Entry& entry, const std::vector<int32_t>
   return bytes;
 }
 
-bool Assemble(const Program& program, image::Bytes& image, Diagnostics& diagnostics, Room* room) {
+bool Assemble(const Program& program, format::image::Bytes& image, Diagnostics& diagnostics, Room* room) {
   size_t before = diagnostics.Count();
-  image = image::BlankImage();
+  image = format::image::BlankImage();
   Assembler assembler(program, image, diagnostics);
   assembler.Run();
   if (room != nullptr) *room = assembler.Taken();

@@ -3,7 +3,7 @@
 // the header, and checks the image's limits.
 #pragma once
 
-#include "engine/image.h"
+#include "format/image.h"
 #include "tools/mkinst/compiler.h"
 #include "tools/mkinst/diagnostics.h"
 #include "tools/mkinst/program.h"
@@ -16,6 +16,6 @@ std::vector<uint8_t> EncodeParams(const Entry& entry, const std::vector<int32_t>
 
 // Writes the image; returns false (with the errors) when it cannot be built.
 // `room`, when given, gets what the image's tables and pools hold.
-bool Assemble(const Program& program, image::Bytes& image, Diagnostics& diagnostics, Room* room = nullptr);
+bool Assemble(const Program& program, format::image::Bytes& image, Diagnostics& diagnostics, Room* room = nullptr);
 
 }  // namespace mkinst

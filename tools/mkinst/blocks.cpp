@@ -4,8 +4,7 @@
 #include <string>
 
 #include "base/menu_places.h"
-#include "engine/opcodes.h"
-#include "tools/mkinst/syntax.h"
+#include "format/opcodes.h"
 
 namespace mkinst {
 namespace {
@@ -20,14 +19,17 @@ constexpr int kColumnLayout = 1;  // any other layout value places the buttons i
 // The menu's parameters, in fetch order, that place its buttons.
 enum MenuParam : size_t { kColumn = 0, kRow = 1, kWidth = 2, kHeight = 3, kGap = 8, kLayout = 9, kMenuParams = 11 };
 
-std::string Word(uint8_t opcode) { return std::string(SyntaxOf(opcode).mnemonic); }
+std::string Word(uint8_t opcode) { return std::string(format::ScriptWord(opcode)); }
 
 std::string BlockName(uint8_t opener) {
-  return opener == engine::op::EditBlock ? "an edit_startup block" : opener == engine::op::BatchBlock ? "a batch block" : "a menu";
+  return opener == format::op::EditBlock ? "an edit_startup block" : opener == format::op::BatchBlock ? "a batch block" : "a menu";
 }
 
+// The word of the instruction that closes the block `opener` opens.
 std::string Closer(uint8_t opener) {
-  return Word(opener == engine::op::EditBlock ? engine::op::EditEnd : opener == engine::op::BatchBlock ? engine::op::BatchEnd : engine::op::MenuEnd);
+  for (const format::OpcodeInfo& info : format::kOpcodes)
+    if (info.block == opener && info.role == format::BlockRole::Closes) return std::string(info.word);
+  return {};
 }
 
 class BlockChecker {
@@ -38,8 +40,8 @@ class BlockChecker {
 
  private:
   bool InMenu(const Entry& entry);
-  void InEditOrBatch(const Entry& entry, const engine::OpcodeInfo& info);
-  void TopLevel(const Entry& entry, const engine::OpcodeInfo& info);
+  void InEditOrBatch(const Entry& entry, const format::OpcodeInfo& info);
+  void TopLevel(const Entry& entry, const format::OpcodeInfo& info);
   void Close() { open_ = 0; }
   void CheckButtonPlaces();
 
@@ -54,10 +56,10 @@ class BlockChecker {
 };
 
 void BlockChecker::Step(const Entry& entry) {
-  if (open_ == engine::op::Menu && InMenu(entry)) return;
+  if (open_ == format::op::Menu && InMenu(entry)) return;
   if (entry.kind == EntryKind::Raw) return;
-  const engine::OpcodeInfo& info = *engine::FindOpcodeInfo(entry.opcode);
-  if (open_ == engine::op::EditBlock || open_ == engine::op::BatchBlock) {
+  const format::OpcodeInfo& info = *format::FindOpcodeInfo(entry.opcode);
+  if (open_ == format::op::EditBlock || open_ == format::op::BatchBlock) {
     InEditOrBatch(entry, info);
     return;
   }
@@ -71,11 +73,11 @@ bool BlockChecker::InMenu(const Entry& entry) {
     rawInMenu_ = true;
     return true;
   }
-  if (entry.opcode == engine::op::MenuItem) {
+  if (entry.opcode == format::op::MenuItem) {
     if (++items_ == kMenuItemLimit + 1) diagnostics_.Error(entry.line, "a menu holds at most 10 items");
     return true;
   }
-  if (entry.opcode == engine::op::MenuEnd) {
+  if (entry.opcode == format::op::MenuEnd) {
     if (items_ == 0) diagnostics_.Error(openLine_, "a menu needs at least one item");
     CheckButtonPlaces();
     Close();
@@ -106,8 +108,8 @@ void BlockChecker::CheckButtonPlaces() {
   }
 }
 
-void BlockChecker::InEditOrBatch(const Entry& entry, const engine::OpcodeInfo& info) {
-  if (info.block != open_ || info.role == engine::BlockRole::Opens) {
+void BlockChecker::InEditOrBatch(const Entry& entry, const format::OpcodeInfo& info) {
+  if (info.block != open_ || info.role == format::BlockRole::Opens) {
     // Inside the block the engine would pass over it, a second opener of the
     // same block too. Most often the block's closer is missing, so the rest
     // of the script is checked as if the block had ended here.
@@ -119,41 +121,41 @@ void BlockChecker::InEditOrBatch(const Entry& entry, const engine::OpcodeInfo& i
     TopLevel(entry, info);
     return;
   }
-  if (info.role == engine::BlockRole::Closes) {
-    if (open_ == engine::op::EditBlock && !namesFile_)
+  if (info.role == format::BlockRole::Closes) {
+    if (open_ == format::op::EditBlock && !namesFile_)
       diagnostics_.Error(openLine_, "the edit_startup block names no file to edit (file \"C:\\AUTOEXEC.BAT\")");
     Close();
     return;
   }
-  int* count = entry.opcode == engine::op::EditAddFirst ? &addFirst_
-               : entry.opcode == engine::op::EditDisable ? &disable_
-               : entry.opcode == engine::op::EditAddLast ? &addLast_
+  int* count = entry.opcode == format::op::EditAddFirst ? &addFirst_
+               : entry.opcode == format::op::EditDisable ? &disable_
+               : entry.opcode == format::op::EditAddLast ? &addLast_
                                                  : nullptr;
   if (count != nullptr && ++*count == kEditLineLimit + 1)
     diagnostics_.Error(entry.line, "an edit_startup block uses at most 4 " + Word(entry.opcode) +
                                        " instructions; this one would be ignored");
-  if (entry.opcode == engine::op::EditFile) namesFile_ = true;
+  if (entry.opcode == format::op::EditFile) namesFile_ = true;
 }
 
-void BlockChecker::TopLevel(const Entry& entry, const engine::OpcodeInfo& info) {
-  if (info.role == engine::BlockRole::Opens) {
+void BlockChecker::TopLevel(const Entry& entry, const format::OpcodeInfo& info) {
+  if (info.role == format::BlockRole::Opens) {
     open_ = entry.opcode;
     openLine_ = entry.line;
-    menu_ = entry.opcode == engine::op::Menu ? &entry : nullptr;
+    menu_ = entry.opcode == format::op::Menu ? &entry : nullptr;
     items_ = 0;
     rawInMenu_ = false;
     namesFile_ = false;
     addFirst_ = disable_ = addLast_ = 0;
     return;
   }
-  if (info.role == engine::BlockRole::Item || info.role == engine::BlockRole::Closes)
+  if (info.role == format::BlockRole::Item || info.role == format::BlockRole::Closes)
     diagnostics_.Error(entry.line, Word(entry.opcode) + " belongs inside " + BlockName(info.block) + " (" +
                                        Word(info.block) + " ... " + Closer(info.block) + ")");
 }
 
 void BlockChecker::Finish() {
   if (open_ == 0) return;
-  if (open_ == engine::op::Menu) {
+  if (open_ == format::op::Menu) {
     if (items_ == 0) diagnostics_.Error(openLine_, "a menu needs at least one item");
     CheckButtonPlaces();
     diagnostics_.Error(openLine_, "menu is not closed by end_menu after its items");

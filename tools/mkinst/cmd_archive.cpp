@@ -23,6 +23,7 @@
 #include "platform/dos/names.h"
 #include "tools/mkinst/commands.h"
 #include "tools/mkinst/file_io.h"
+#include "tools/mkinst/piece_pack.h"
 
 namespace mkinst {
 namespace {
@@ -162,7 +163,7 @@ constexpr uint64_t kLargestListed = 0xFFFFFFFFu;
 std::string WriteMembers(const std::vector<std::string>& files, const std::vector<std::string>& names,
                          ReplacementFile& out, uint64_t& inputBytes, codec::CheckList& list) {
   FileByteSink sink(out);
-  codec::LzwProducer producer;
+  PiecePacker packer;
   for (size_t i = 0; i < files.size(); ++i) {
     std::error_code code;
     if (!fs::is_regular_file(files[i], code)) return files[i] + ": not a file that can be read";
@@ -170,7 +171,7 @@ std::string WriteMembers(const std::vector<std::string>& files, const std::vecto
     if (!in) return files[i] + ": cannot open the file";
     FileByteSource source(in);
     const uint64_t offset = sink.Position();
-    codec::WriteArchiveMember(producer, names[i], source, sink);
+    packer.WriteMember(names[i], source, sink);
     inputBytes += source.Total();
     if (source.Failed()) return files[i] + ": cannot read the file";
     if (source.Total() > kLargestListed || sink.Position() > kLargestListed)

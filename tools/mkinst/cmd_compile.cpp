@@ -43,7 +43,7 @@ int RunCompile(const std::vector<std::string>& args) {
     return 2;
   }
   if (output.empty()) output = DefaultOutput(script);
-  image::Bytes image{};
+  format::image::Bytes image{};
   if (!CompileScriptFile(script, image, "no image written", options)) return 1;
   std::string_view bytes(reinterpret_cast<const char*>(image.data()), image.size());
   if (std::string stray = StrayHeaderAndMarker(bytes); !stray.empty()) {

@@ -24,13 +24,13 @@ int RunDump(const std::vector<std::string>& args) {
     std::cerr << "usage: mkinst dump IMAGE|INSTALL [-o SCRIPT]\n";
     return 2;
   }
-  image::Bytes image{};
+  format::image::Bytes image{};
   if (std::string error = LoadImageFrom(input, image); !error.empty()) {
     std::cerr << "mkinst: " << error << "\n";
     return 1;
   }
   std::string source = Disassemble(image, input);
-  image::Bytes again{};
+  format::image::Bytes again{};
   Diagnostics diagnostics;
   if (!Compile(source, again, diagnostics) || again != image) {
     std::cerr << "mkinst: " << input << ": internal error: the dumped source does not compile back to the image\n";

@@ -58,7 +58,7 @@ int RunEmbed(const std::vector<std::string>& args) {
     std::cerr << "mkinst: " << imagePath << ": not a script image (18140 bytes with the marker 00 FF FE FD 00)\n";
     return 1;
   }
-  if (static_cast<uint8_t>(image[0]) != image::kHeaderChars) {
+  if (static_cast<uint8_t>(image[0]) != format::image::kHeaderChars) {
     std::cerr << "mkinst: " << imagePath << ": the header's length byte is not 34, so the engine could not be "
               << "found again by mkinst; refusing to embed it\n";
     return 1;

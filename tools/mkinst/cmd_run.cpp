@@ -84,7 +84,7 @@ int RunRun(const std::vector<std::string>& args) {
     return 1;
   }
 
-  image::Bytes image{};
+  format::image::Bytes image{};
   if (!CompileScriptFile(script, image, "nothing run", options)) return 1;
   std::filesystem::path temporary = TemporaryImagePath();
   std::string_view bytes(reinterpret_cast<const char*>(image.data()), image.size());

@@ -17,7 +17,7 @@ std::string Plural(size_t count, std::string_view word) {
 
 }  // namespace
 
-bool Compile(std::string_view source, image::Bytes& image, Diagnostics& diagnostics, Room* room) {
+bool Compile(std::string_view source, format::image::Bytes& image, Diagnostics& diagnostics, Room* room) {
   Program program = Parse(source, diagnostics);
   CheckBlocks(program, diagnostics);
   // Layout errors are worth reporting beside the others, so the assembler
@@ -39,12 +39,12 @@ std::string FormatDiagnostics(std::string_view fileName, const Diagnostics& diag
 }
 
 std::string FormatRoom(const Room& room) {
-  return std::to_string(room.instructions) + " of " + std::to_string(image::kInstructionCount) + " instructions, " +
-         std::to_string(room.textLines) + " of " + std::to_string(image::kTextLines) + " text lines, " +
-         std::to_string(room.paramBytes) + " of " + std::to_string(image::kParamBytes) + " parameter bytes";
+  return std::to_string(room.instructions) + " of " + std::to_string(format::image::kInstructionCount) + " instructions, " +
+         std::to_string(room.textLines) + " of " + std::to_string(format::image::kTextLines) + " text lines, " +
+         std::to_string(room.paramBytes) + " of " + std::to_string(format::image::kParamBytes) + " parameter bytes";
 }
 
-bool CompileScriptFile(const std::string& path, image::Bytes& image, std::string_view consequence,
+bool CompileScriptFile(const std::string& path, format::image::Bytes& image, std::string_view consequence,
                        const CompileOptions& options) {
   std::string source;
   if (std::string error = ReadWholeFile(path, source); !error.empty()) {

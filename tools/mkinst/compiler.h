@@ -6,22 +6,22 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/image.h"
+#include "format/image.h"
 #include "tools/mkinst/diagnostics.h"
 
 namespace mkinst {
 
 // How much of the image's fixed room a script takes.
 struct Room {
-  int instructions = 0;  // of image::kInstructionCount
-  int textLines = 0;     // of image::kTextLines
-  int paramBytes = 0;    // of image::kParamBytes
+  int instructions = 0;  // of format::image::kInstructionCount
+  int textLines = 0;     // of format::image::kTextLines
+  int paramBytes = 0;    // of format::image::kParamBytes
 };
 
 // True when the source compiled; `image` then holds the image. Otherwise
 // `diagnostics` holds every error found. Warnings are added when there is
 // no error, and do not make it fail. `room`, when given, is filled when it compiled.
-bool Compile(std::string_view source, image::Bytes& image, Diagnostics& diagnostics, Room* room = nullptr);
+bool Compile(std::string_view source, format::image::Bytes& image, Diagnostics& diagnostics, Room* room = nullptr);
 
 // "FILE:LINE: message" and "FILE:LINE: warning: message" lines, in line order.
 std::string FormatDiagnostics(std::string_view fileName, const Diagnostics& diagnostics);
@@ -39,7 +39,7 @@ struct CompileOptions {
 // "no image written"), and returns false; with -Werror a warning fails it
 // too. On success prints the room the script takes on standard output,
 // unless quiet.
-bool CompileScriptFile(const std::string& path, image::Bytes& image, std::string_view consequence,
+bool CompileScriptFile(const std::string& path, format::image::Bytes& image, std::string_view consequence,
                        const CompileOptions& options = {});
 
 }  // namespace mkinst

@@ -10,7 +10,7 @@ namespace mkinst {
 namespace {
 
 // Every entry raw and every pool byte raw: exact for any image.
-std::string AllRaw(const image::Bytes& image, std::vector<ReadEntry> entries, std::string_view origin) {
+std::string AllRaw(const format::image::Bytes& image, std::vector<ReadEntry> entries, std::string_view origin) {
   for (ReadEntry& e : entries)
     if (e.entry.kind != EntryKind::Raw) MakeRaw(e, "written raw");
   return WriteSource(image, entries, origin).text;
@@ -33,7 +33,7 @@ void ReachTargets(std::vector<ReadEntry>& entries) {
 
 }  // namespace
 
-std::string Disassemble(const image::Bytes& image, std::string_view origin) {
+std::string Disassemble(const format::image::Bytes& image, std::string_view origin) {
   std::vector<ReadEntry> entries = ReadEntries(image);
   ReachTargets(entries);
   // An entry that breaks a rule of the language (a block that is never
@@ -41,7 +41,7 @@ std::string Disassemble(const image::Bytes& image, std::string_view origin) {
   // line; such entries are written raw and the source is tried again.
   for (size_t round = 0; round <= entries.size(); ++round) {
     WrittenSource source = WriteSource(image, entries, origin);
-    image::Bytes compiled{};
+    format::image::Bytes compiled{};
     Diagnostics diagnostics;
     if (Compile(source.text, compiled, diagnostics)) {
       if (compiled == image) return source.text;

@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "engine/image.h"
+#include "format/image.h"
 
 namespace mkinst {
 
-std::string Disassemble(const image::Bytes& image, std::string_view origin);
+std::string Disassemble(const format::image::Bytes& image, std::string_view origin);
 
 }  // namespace mkinst

@@ -9,22 +9,22 @@ namespace mkinst {
 namespace {
 
 bool MarkerAt(std::string_view bytes, size_t at) {
-  if (at + image::kMarkerOffset + image::kMarker.size() > bytes.size()) return false;
-  for (size_t i = 0; i < image::kMarker.size(); ++i)
-    if (static_cast<uint8_t>(bytes[at + image::kMarkerOffset + i]) != image::kMarker[i]) return false;
+  if (at + format::image::kMarkerOffset + format::image::kMarker.size() > bytes.size()) return false;
+  for (size_t i = 0; i < format::image::kMarker.size(); ++i)
+    if (static_cast<uint8_t>(bytes[at + format::image::kMarkerOffset + i]) != format::image::kMarker[i]) return false;
   return true;
 }
 
 constexpr std::string_view kElfMagic = "\x7F" "ELF";
 
 bool HeaderAndMarkerAt(std::string_view bytes, size_t at) {
-  return at < bytes.size() && static_cast<uint8_t>(bytes[at]) == image::kHeaderChars && MarkerAt(bytes, at);
+  return at < bytes.size() && static_cast<uint8_t>(bytes[at]) == format::image::kHeaderChars && MarkerAt(bytes, at);
 }
 
 // Where in the image a byte offset lies, as an author would look for it.
 std::string RegionOf(size_t at) {
-  using image::kInstructionOffset, image::kParamOffset, image::kTextOffset;
-  if (at >= kTextOffset) return "text line " + std::to_string((at - kTextOffset) / image::kTextLineBytes);
+  using format::image::kInstructionOffset, format::image::kParamOffset, format::image::kTextOffset;
+  if (at >= kTextOffset) return "text line " + std::to_string((at - kTextOffset) / format::image::kTextLineBytes);
   if (at >= kParamOffset) return "parameter byte " + std::to_string(at - kParamOffset);
   if (at >= kInstructionOffset) return "instruction entry " + std::to_string((at - kInstructionOffset) / 4);
   return "the header";
@@ -32,16 +32,16 @@ std::string RegionOf(size_t at) {
 
 }  // namespace
 
-bool IsImageFile(std::string_view bytes) { return bytes.size() == image::kImageBytes && MarkerAt(bytes, 0); }
+bool IsImageFile(std::string_view bytes) { return bytes.size() == format::image::kImageBytes && MarkerAt(bytes, 0); }
 
 bool LocateImage(std::string_view executable, size_t& offset, std::string& error) {
   std::vector<size_t> found;
-  std::string_view marker(reinterpret_cast<const char*>(image::kMarker.data()), image::kMarker.size());
+  std::string_view marker(reinterpret_cast<const char*>(format::image::kMarker.data()), format::image::kMarker.size());
   for (size_t at = executable.find(marker); at != std::string_view::npos; at = executable.find(marker, at + 1)) {
-    if (at < image::kMarkerOffset) continue;
-    size_t start = at - image::kMarkerOffset;
-    if (start + image::kImageBytes > executable.size()) continue;
-    if (static_cast<uint8_t>(executable[start]) != image::kHeaderChars) continue;
+    if (at < format::image::kMarkerOffset) continue;
+    size_t start = at - format::image::kMarkerOffset;
+    if (start + format::image::kImageBytes > executable.size()) continue;
+    if (static_cast<uint8_t>(executable[start]) != format::image::kHeaderChars) continue;
     found.push_back(start);
   }
   if (found.size() == 1) {
@@ -59,7 +59,7 @@ bool LocateEngineImage(std::string_view executable, size_t& offset, std::string&
     error = "not an engine (not an executable program: no ELF header)";
     return false;
   }
-  if (executable.size() <= image::kImageBytes) {
+  if (executable.size() <= format::image::kImageBytes) {
     error = "not an engine (" + std::to_string(executable.size()) + " bytes, no larger than a script image)";
     return false;
   }
@@ -67,7 +67,7 @@ bool LocateEngineImage(std::string_view executable, size_t& offset, std::string&
 }
 
 std::string StrayHeaderAndMarker(std::string_view image) {
-  constexpr size_t kSpan = image::kMarkerOffset + image::kMarker.size();  // length byte to the marker's end
+  constexpr size_t kSpan = format::image::kMarkerOffset + format::image::kMarker.size();  // length byte to the marker's end
   for (size_t at = 1; at + kSpan <= image.size(); ++at)
     if (HeaderAndMarkerAt(image, at))
       return "bytes " + std::to_string(at) + ".." + std::to_string(at + kSpan - 1) + " (from " + RegionOf(at) +
@@ -76,19 +76,19 @@ std::string StrayHeaderAndMarker(std::string_view image) {
   return {};
 }
 
-std::string LoadImageFrom(const std::string& path, image::Bytes& bytes) {
+std::string LoadImageFrom(const std::string& path, format::image::Bytes& bytes) {
   std::string contents;
   if (std::string error = ReadWholeFile(path, contents); !error.empty()) return error;
   size_t offset = 0;
   if (!IsImageFile(contents)) {
     std::string error;
-    if (contents.size() == image::kImageBytes) return path + ": not a script image (the marker bytes 00 FF FE FD 00 are missing)";
-    if (contents.size() < image::kImageBytes)
+    if (contents.size() == format::image::kImageBytes) return path + ": not a script image (the marker bytes 00 FF FE FD 00 are missing)";
+    if (contents.size() < format::image::kImageBytes)
       return path + ": not a script image (" + std::to_string(contents.size()) + " bytes; an image has 18140)";
     if (!LocateImage(contents, offset, error))
       return path + ": not a script image (" + std::to_string(contents.size()) + " bytes) and " + error;
   }
-  std::copy_n(contents.begin() + static_cast<std::ptrdiff_t>(offset), image::kImageBytes, bytes.begin());
+  std::copy_n(contents.begin() + static_cast<std::ptrdiff_t>(offset), format::image::kImageBytes, bytes.begin());
   return {};
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/image.h"
+#include "format/image.h"
 
 namespace mkinst {
 
@@ -32,6 +32,6 @@ bool LocateEngineImage(std::string_view executable, size_t& offset, std::string&
 std::string StrayHeaderAndMarker(std::string_view image);
 
 // An image from a file that is an image or an engine.
-std::string LoadImageFrom(const std::string& path, image::Bytes& bytes);
+std::string LoadImageFrom(const std::string& path, format::image::Bytes& bytes);
 
 }  // namespace mkinst

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/image.h"
+#include "format/image.h"
 #include "tools/mkinst/program.h"
 
 namespace mkinst {
@@ -23,14 +23,14 @@ struct ReadEntry {
 };
 
 // The entries up to the last one in use (unused entries are FF FF FF FF).
-std::vector<ReadEntry> ReadEntries(const image::Bytes& image);
+std::vector<ReadEntry> ReadEntries(const format::image::Bytes& image);
 
 // Makes entry `e` raw (keeping its bytes).
 void MakeRaw(ReadEntry& e, std::string reason);
 
 // The visible text of a line, and whether the line is stored as the
 // compiler stores texts (length byte 80).
-std::string LineText(const image::Bytes& image, int line);
-bool PlainLine(const image::Bytes& image, int line);
+std::string LineText(const format::image::Bytes& image, int line);
+bool PlainLine(const format::image::Bytes& image, int line);
 
 }  // namespace mkinst

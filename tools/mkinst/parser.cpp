@@ -4,7 +4,7 @@
 #include <array>
 #include <optional>
 
-#include "engine/image.h"
+#include "format/image.h"
 #include "tools/mkinst/arguments.h"
 #include "tools/mkinst/lexer.h"
 #include "tools/mkinst/suggest.h"
@@ -15,9 +15,9 @@ namespace {
 
 using Tokens = std::vector<Token>;
 
-constexpr std::array<std::string_view, engine::kScriptWords.size()> kInstructionWords = [] {
-  std::array<std::string_view, engine::kScriptWords.size()> words{};
-  for (size_t i = 0; i < words.size(); ++i) words[i] = engine::kScriptWords[i].word;
+constexpr std::array<std::string_view, format::kOpcodes.size()> kInstructionWords = [] {
+  std::array<std::string_view, format::kOpcodes.size()> words{};
+  for (size_t i = 0; i < words.size(); ++i) words[i] = format::kOpcodes[i].word;
   return words;
 }();
 
@@ -46,7 +46,7 @@ class Parser {
   size_t Labels(const Tokens& tokens, int line);
   bool FileLine(const Tokens& tokens, bool whole, int line);
   void CloseFile();
-  void Instruction(const Syntax& syntax, const Tokens& tokens, size_t at, int line, bool whole);
+  void Instruction(const format::OpcodeInfo& syntax, const Tokens& tokens, size_t at, int line, bool whole);
   void Directive(const Tokens& tokens, size_t at, int line);
   void Header(const Tokens& tokens, size_t at, int line);
   void TextLine(const Tokens& tokens, size_t at, int line);
@@ -74,7 +74,7 @@ void Parser::Line(std::string_view text, int line) {
     return;
   }
   const std::string& word = tokens[at].text;
-  const Syntax* syntax = word[0] == '.' ? nullptr : FindSyntax(word);
+  const format::OpcodeInfo* syntax = word[0] == '.' ? nullptr : FindSyntax(word);
   if (syntax != nullptr) {
     Instruction(*syntax, tokens, at + 1, line, whole);
   } else if (!whole) {
@@ -156,10 +156,10 @@ void Parser::Finish() {
   CloseFile();
 }
 
-void Parser::Instruction(const Syntax& syntax, const Tokens& tokens, size_t at, int line, bool whole) {
+void Parser::Instruction(const format::OpcodeInfo& syntax, const Tokens& tokens, size_t at, int line, bool whole) {
   Entry entry;
   entry.line = line;
-  entry.opcode = syntax.opcode;
+  entry.opcode = syntax.value;
   ArgumentBinder binder(syntax, line, diagnostics_);
   if (!whole || !binder.Bind(tokens, at, entry)) {
     entry.valid = false;
@@ -167,7 +167,7 @@ void Parser::Instruction(const Syntax& syntax, const Tokens& tokens, size_t at, 
     entry.texts.clear();
   }
   program_.entries.push_back(std::move(entry));
-  if (syntax.opcode == engine::op::WriteFile) {
+  if (syntax.value == format::op::WriteFile) {
     file_ = program_.entries.size() - 1;
     fileDeclaredLines_ = binder.DeclaredLines();
   }
@@ -193,7 +193,7 @@ void Parser::Directive(const Tokens& tokens, size_t at, int line) {
     bool shaped = at + 2 < tokens.size() && tokens[at + 1].kind == TokenKind::Number;
     if (!shaped) return Error(line, "the form is .params OFFSET BYTE...");
     int64_t offset = tokens[at + 1].number;
-    if (offset < 0 || offset >= static_cast<int64_t>(image::kParamBytes))
+    if (offset < 0 || offset >= static_cast<int64_t>(format::image::kParamBytes))
       return Error(line, ".params' offset must be 0..959");
     if (!Bytes(tokens, at + 2, line, bytes)) return;
     program_.paramOverlays.push_back({line, static_cast<int>(offset), bytes});
@@ -203,25 +203,25 @@ void Parser::Directive(const Tokens& tokens, size_t at, int line) {
 }
 
 void Parser::Header(const Tokens& tokens, size_t at, int line) {
-  int length = static_cast<int>(image::kHeaderChars);
+  int length = static_cast<int>(format::image::kHeaderChars);
   if (at + 1 >= tokens.size() || tokens[at + 1].kind != TokenKind::Text || !LengthOption(tokens, at + 2, length))
     return Error(line, "the form is .header \"text\" (up to 34 characters), optionally followed by length=N");
   if (program_.header) Error(line, ".header is given twice");
   const std::string& text = tokens[at + 1].text;
-  if (text.size() > image::kHeaderChars) Error(line, "the header holds 34 characters");
-  program_.header = text.substr(0, image::kHeaderChars);
-  program_.header->resize(image::kHeaderChars, ' ');
+  if (text.size() > format::image::kHeaderChars) Error(line, "the header holds 34 characters");
+  program_.header = text.substr(0, format::image::kHeaderChars);
+  program_.header->resize(format::image::kHeaderChars, ' ');
   program_.headerLength = length;
 }
 
 void Parser::TextLine(const Tokens& tokens, size_t at, int line) {
-  int length = static_cast<int>(image::kTextChars);
+  int length = static_cast<int>(format::image::kTextChars);
   bool shaped = at + 2 < tokens.size() && tokens[at + 1].kind == TokenKind::Number &&
                 tokens[at + 2].kind == TokenKind::Text && LengthOption(tokens, at + 3, length);
   if (!shaped) return Error(line, "the form is .line N \"text\", optionally followed by length=N");
   int64_t index = tokens[at + 1].number;
   if (std::string error = CheckTextLine(tokens[at + 2].text); !error.empty()) return Error(line, error);
-  if (index < 0 || index >= static_cast<int64_t>(image::kTextLines)) return Error(line, ".line's line number must be 0..199");
+  if (index < 0 || index >= static_cast<int64_t>(format::image::kTextLines)) return Error(line, ".line's line number must be 0..199");
   program_.lineOverlays.push_back({line, static_cast<int>(index), tokens[at + 2].text, length});
 }
 
@@ -239,17 +239,16 @@ bool Parser::Bytes(const Tokens& tokens, size_t at, int line, std::vector<uint8_
 
 }  // namespace
 
-std::string UsageOf(const Syntax& syntax) {
-  const engine::OpcodeInfo& info = *engine::FindOpcodeInfo(syntax.opcode);
-  std::string usage(syntax.mnemonic);
-  bool isFile = syntax.opcode == engine::op::WriteFile;
+std::string UsageOf(const format::OpcodeInfo& info) {
+  std::string usage(info.word);
+  bool isFile = info.value == format::op::WriteFile;
   for (size_t i = 0; i < info.paramCount && !isFile; ++i) {
-    bool optional = syntax.defaults[i] != kRequired;
+    bool optional = info.params[i].fallback != format::kRequired;
     usage += std::string(optional ? " [" : " ") + std::string(info.params[i].name) + (optional ? "]" : "");
   }
   for (size_t i = 0; i < info.textCount; ++i) {
-    bool optional = i >= syntax.requiredTexts;
-    usage += std::string(optional ? " [\"" : " \"") + std::string(syntax.textNames[i]) + (optional ? "\"]" : "\"");
+    bool optional = i >= info.requiredTexts;
+    usage += std::string(optional ? " [\"" : " \"") + std::string(info.texts[i].name) + (optional ? "\"]" : "\"");
   }
   if (isFile) usage += " [lines=N] ... end_write";
   return usage;

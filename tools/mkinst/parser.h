@@ -17,6 +17,6 @@ namespace mkinst {
 Program Parse(std::string_view source, Diagnostics& diagnostics);
 
 // How an instruction is written, e.g. `write column row fg bg "text"`.
-std::string UsageOf(const Syntax& syntax);
+std::string UsageOf(const format::OpcodeInfo& info);
 
 }  // namespace mkinst

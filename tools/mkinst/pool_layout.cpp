@@ -5,18 +5,18 @@
 namespace mkinst {
 namespace {
 
-constexpr int kParamBytes = static_cast<int>(image::kParamBytes);
-constexpr int kTextLines = static_cast<int>(image::kTextLines);
+constexpr int kParamBytes = static_cast<int>(format::image::kParamBytes);
+constexpr int kTextLines = static_cast<int>(format::image::kTextLines);
 
-size_t LineAt(int line) { return image::kTextOffset + static_cast<size_t>(line) * image::kTextLineBytes; }
+size_t LineAt(int line) { return format::image::kTextOffset + static_cast<size_t>(line) * format::image::kTextLineBytes; }
 
 }  // namespace
 
 bool PoolLayout::LineEquals(int line, const std::string& text) const {
   size_t at = LineAt(line);
-  if (image_[at] != image::kTextChars) return false;
-  for (size_t i = 0; i < image::kTextChars; ++i) {
-    uint8_t want = i < text.size() ? static_cast<uint8_t>(text[i]) : image::kTextFill;
+  if (image_[at] != format::image::kTextChars) return false;
+  for (size_t i = 0; i < format::image::kTextChars; ++i) {
+    uint8_t want = i < text.size() ? static_cast<uint8_t>(text[i]) : format::image::kTextFill;
     if (image_[at + 1 + i] != want) return false;
   }
   return true;
@@ -37,8 +37,8 @@ int PoolLayout::DefaultTextLine(const std::vector<std::string>& texts) const {
 void PoolLayout::WriteLine(int line, const std::string& text, int length) {
   size_t at = LineAt(line);
   image_[at] = static_cast<uint8_t>(length);
-  for (size_t i = 0; i < image::kTextChars; ++i)
-    image_[at + 1 + i] = i < text.size() ? static_cast<uint8_t>(text[i]) : image::kTextFill;
+  for (size_t i = 0; i < format::image::kTextChars; ++i)
+    image_[at + 1 + i] = i < text.size() ? static_cast<uint8_t>(text[i]) : format::image::kTextFill;
 }
 
 std::string PoolLayout::PlaceParams(int offset, const std::vector<uint8_t>& bytes) {
@@ -48,13 +48,13 @@ std::string PoolLayout::PlaceParams(int offset, const std::vector<uint8_t>& byte
     return "the parameter pool is full: it holds " + std::to_string(kParamBytes) + " bytes";
   for (int i = 0; i < n; ++i) {
     size_t at = static_cast<size_t>(offset + i);
-    if (paramUse_[at] != Use::Free && image_[image::kParamOffset + at] != bytes[static_cast<size_t>(i)])
+    if (paramUse_[at] != Use::Free && image_[format::image::kParamOffset + at] != bytes[static_cast<size_t>(i)])
       return "parameter byte " + std::to_string(offset + i) + " is already used with another value";
   }
   for (int i = 0; i < n; ++i) {
     size_t at = static_cast<size_t>(offset + i);
     paramUse_[at] = Use::Instruction;
-    image_[image::kParamOffset + at] = bytes[static_cast<size_t>(i)];
+    image_[format::image::kParamOffset + at] = bytes[static_cast<size_t>(i)];
   }
   nextParam_ = std::max(nextParam_, offset + n);
   return {};
@@ -72,7 +72,7 @@ std::string PoolLayout::PlaceTexts(int line, const std::vector<std::string>& tex
   }
   for (int i = 0; i < n; ++i) {
     lineUse_[static_cast<size_t>(line + i)] = Use::Instruction;
-    WriteLine(line + i, texts[static_cast<size_t>(i)], static_cast<int>(image::kTextChars));
+    WriteLine(line + i, texts[static_cast<size_t>(i)], static_cast<int>(format::image::kTextChars));
   }
   nextLine_ = std::max(nextLine_, line + n);
   return {};
@@ -86,13 +86,13 @@ std::string PoolLayout::OverlayParams(int offset, const std::vector<uint8_t>& by
   for (int i = 0; i < n; ++i) {
     size_t at = static_cast<size_t>(offset + i);
     bool clash = paramUse_[at] == Use::Overlay ||
-                 (paramUse_[at] == Use::Instruction && image_[image::kParamOffset + at] != bytes[static_cast<size_t>(i)]);
+                 (paramUse_[at] == Use::Instruction && image_[format::image::kParamOffset + at] != bytes[static_cast<size_t>(i)]);
     if (clash) return "parameter byte " + std::to_string(offset + i) + " is already set";
   }
   for (int i = 0; i < n; ++i) {
     size_t at = static_cast<size_t>(offset + i);
     paramUse_[at] = Use::Overlay;
-    image_[image::kParamOffset + at] = bytes[static_cast<size_t>(i)];
+    image_[format::image::kParamOffset + at] = bytes[static_cast<size_t>(i)];
   }
   return {};
 }
@@ -101,7 +101,7 @@ std::string PoolLayout::OverlayLine(int line, const std::string& text, int lengt
   if (line < 0 || line >= kTextLines)
     return "text line " + std::to_string(line) + " lies outside the pool (0.." + std::to_string(kTextLines - 1) + ")";
   Use use = lineUse_[static_cast<size_t>(line)];
-  if (use == Use::Overlay || (use == Use::Instruction && (length != static_cast<int>(image::kTextChars) || !LineEquals(line, text))))
+  if (use == Use::Overlay || (use == Use::Instruction && (length != static_cast<int>(format::image::kTextChars) || !LineEquals(line, text))))
     return "text line " + std::to_string(line) + " is already set";
   lineUse_[static_cast<size_t>(line)] = Use::Overlay;
   WriteLine(line, text, length);

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/image.h"
+#include "format/image.h"
 
 namespace mkinst {
 
 class PoolLayout {
  public:
-  explicit PoolLayout(image::Bytes& image) : image_(image) {}
+  explicit PoolLayout(format::image::Bytes& image) : image_(image) {}
 
   // The operand the compiler gives an instruction with `count` parameter
   // bytes when the source names none.
@@ -52,9 +52,9 @@ class PoolLayout {
     return count;
   }
 
-  image::Bytes& image_;
-  std::array<Use, image::kParamBytes> paramUse_{};
-  std::array<Use, image::kTextLines> lineUse_{};
+  format::image::Bytes& image_;
+  std::array<Use, format::image::kParamBytes> paramUse_{};
+  std::array<Use, format::image::kTextLines> lineUse_{};
   int nextParam_ = 0;
   int nextLine_ = 0;
 };

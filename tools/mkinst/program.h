@@ -26,7 +26,7 @@ struct Entry {
   bool valid = true;
   int line = 0;
   uint8_t opcode = 0;
-  std::vector<ParamValue> params;  // in fetch order (engine::OpcodeInfo::params)
+  std::vector<ParamValue> params;  // in fetch order (format::OpcodeInfo::params)
   std::vector<std::string> texts;  // code page 437 bytes, in fetch order
   // The source line of each text where it is not `line` (a write_file's
   // lines), for messages about one of them.

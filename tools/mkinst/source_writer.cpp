@@ -2,10 +2,9 @@
 
 #include <set>
 
-#include "engine/opcodes.h"
+#include "format/opcodes.h"
 #include "tools/mkinst/assembler.h"
 #include "tools/mkinst/pool_layout.h"
-#include "tools/mkinst/syntax.h"
 #include "tools/mkinst/text_literal.h"
 
 namespace mkinst {
@@ -19,24 +18,23 @@ std::string Hex(uint8_t b) {
   return std::string("0x") + kHex[b >> 4] + kHex[b & 15];
 }
 
-std::string ParamText(const engine::OpcodeInfo& info, size_t i, const ParamValue& value) {
-  engine::ParamKind kind = info.params[i].kind;
-  if (kind == engine::ParamKind::Target || kind == engine::ParamKind::ItemTarget)
+std::string ParamText(const format::OpcodeInfo& info, size_t i, const ParamValue& value) {
+  format::ParamKind kind = info.params[i].kind;
+  if (kind == format::ParamKind::Target || kind == format::ParamKind::ItemTarget)
     return value.value < 0 ? std::string("none") : LabelName(value.value);
-  return FormatParam(kind, info.params[i].name, value.value);
+  return FormatParam(kind, value.value);
 }
 
 std::string Arguments(const Entry& entry) {
-  const engine::OpcodeInfo& info = *engine::FindOpcodeInfo(entry.opcode);
-  const Syntax& syntax = SyntaxOf(entry.opcode);
+  const format::OpcodeInfo& info = *format::FindOpcodeInfo(entry.opcode);
   std::string out;
   size_t params = info.paramCount;
-  if (entry.opcode == engine::op::WriteFile) params = 0;
-  if (entry.opcode == engine::op::KeyWait)
+  if (entry.opcode == format::op::WriteFile) params = 0;
+  if (entry.opcode == format::op::KeyWait)
     while (params > 1 && entry.params[params - 1].value == 0) --params;
   bool named = info.paramCount >= kNamedFrom;
   for (size_t i = 0; i < params; ++i) {
-    if (entry.opcode == engine::op::MenuItem) {
+    if (entry.opcode == format::op::MenuItem) {
       if (entry.params[i].value >= 0) out += " target=" + ParamText(info, i, entry.params[i]);
       continue;
     }
@@ -44,18 +42,18 @@ std::string Arguments(const Entry& entry) {
     if (named) out += std::string(info.params[i].name) + "=";
     out += ParamText(info, i, entry.params[i]);
   }
-  size_t texts = entry.opcode == engine::op::WriteFile ? 1 : entry.texts.size();
-  while (texts > syntax.requiredTexts && entry.texts[texts - 1].empty()) --texts;
+  size_t texts = entry.opcode == format::op::WriteFile ? 1 : entry.texts.size();
+  while (texts > info.requiredTexts && entry.texts[texts - 1].empty()) --texts;
   std::string textPart;
   for (size_t i = 0; i < texts; ++i) textPart += " " + EncodeLiteral(entry.texts[i]);
   // An item reads best as its label and value first, then its target.
-  return entry.opcode == engine::op::MenuItem ? textPart + out : out + textPart;
+  return entry.opcode == format::op::MenuItem ? textPart + out : out + textPart;
 }
 
 class Writer {
  public:
-  Writer(const image::Bytes& image, const std::vector<ReadEntry>& entries)
-      : image_(image), entries_(entries), simulated_(image::BlankImage()), layout_(simulated_) {}
+  Writer(const format::image::Bytes& image, const std::vector<ReadEntry>& entries)
+      : image_(image), entries_(entries), simulated_(format::image::BlankImage()), layout_(simulated_) {}
   WrittenSource Run(std::string_view origin);
 
  private:
@@ -68,9 +66,9 @@ class Writer {
   std::string Placements(const ReadEntry& e);
   void Overlays();
 
-  const image::Bytes& image_;
+  const format::image::Bytes& image_;
   const std::vector<ReadEntry>& entries_;
-  image::Bytes simulated_;
+  format::image::Bytes simulated_;
   PoolLayout layout_;
   WrittenSource source_;
   int line_ = 0;
@@ -78,15 +76,15 @@ class Writer {
 };
 
 void Writer::Header() {
-  image::Bytes blank = image::BlankImage();
+  format::image::Bytes blank = format::image::BlankImage();
   bool same = true;
-  for (size_t i = 0; i < image::kHeaderBytes; ++i) same = same && image_[i] == blank[i];
+  for (size_t i = 0; i < format::image::kHeaderBytes; ++i) same = same && image_[i] == blank[i];
   if (same) return;
-  std::string text(image::kHeaderChars, ' ');
-  for (size_t i = 0; i < image::kHeaderChars; ++i)
-    text[i] = static_cast<char>(static_cast<uint8_t>(image_[1 + i] - image::kHeaderOffsetAmount));
+  std::string text(format::image::kHeaderChars, ' ');
+  for (size_t i = 0; i < format::image::kHeaderChars; ++i)
+    text[i] = static_cast<char>(static_cast<uint8_t>(image_[1 + i] - format::image::kHeaderOffsetAmount));
   std::string line = ".header " + EncodeLiteral(text);
-  if (image_[0] != image::kHeaderChars) line += " length=" + std::to_string(image_[0]);
+  if (image_[0] != format::image::kHeaderChars) line += " length=" + std::to_string(image_[0]);
   Line(line);
   Line("");
 }
@@ -110,16 +108,16 @@ void Writer::EntryLines(size_t index) {
          Hex(e.bytes[2]) + " " + Hex(e.bytes[3]));
     return;
   }
-  const engine::OpcodeInfo& info = *engine::FindOpcodeInfo(e.entry.opcode);
-  if (info.role == engine::BlockRole::Closes && indent_ > 0) --indent_;
+  const format::OpcodeInfo& info = *format::FindOpcodeInfo(e.entry.opcode);
+  if (info.role == format::BlockRole::Closes && indent_ > 0) --indent_;
   std::string pad(static_cast<size_t>(indent_) * 2, ' ');
   source_.entryOfLine[line_ + 1] = static_cast<int>(index);
-  Line(pad + std::string(SyntaxOf(e.entry.opcode).mnemonic) + Arguments(e.entry) + Placements(e));
-  if (e.entry.opcode == engine::op::WriteFile) {
+  Line(pad + std::string(format::ScriptWord(e.entry.opcode)) + Arguments(e.entry) + Placements(e));
+  if (e.entry.opcode == format::op::WriteFile) {
     for (size_t i = 1; i < e.entry.texts.size(); ++i) Line(pad + "  line " + EncodeLiteral(e.entry.texts[i]));
     Line(pad + "end_write");
   }
-  if (info.role == engine::BlockRole::Opens) ++indent_;
+  if (info.role == format::BlockRole::Opens) ++indent_;
 }
 
 void Writer::Overlays() {
@@ -128,25 +126,25 @@ void Writer::Overlays() {
     if (first) Line("");
     first = false;
   };
-  for (size_t at = 0; at < image::kParamBytes;) {
-    if (simulated_[image::kParamOffset + at] == image_[image::kParamOffset + at]) {
+  for (size_t at = 0; at < format::image::kParamBytes;) {
+    if (simulated_[format::image::kParamOffset + at] == image_[format::image::kParamOffset + at]) {
       ++at;
       continue;
     }
     std::string line = ".params " + std::to_string(at);
     size_t n = 0;
-    while (at < image::kParamBytes && n < kBytesPerParamsLine &&
-           simulated_[image::kParamOffset + at] != image_[image::kParamOffset + at]) {
-      line += " " + Hex(image_[image::kParamOffset + at]);
+    while (at < format::image::kParamBytes && n < kBytesPerParamsLine &&
+           simulated_[format::image::kParamOffset + at] != image_[format::image::kParamOffset + at]) {
+      line += " " + Hex(image_[format::image::kParamOffset + at]);
       ++at, ++n;
     }
     separate();
     Line(line);
   }
-  for (int line = 0; line < static_cast<int>(image::kTextLines); ++line) {
-    size_t at = image::kTextOffset + static_cast<size_t>(line) * image::kTextLineBytes;
+  for (int line = 0; line < static_cast<int>(format::image::kTextLines); ++line) {
+    size_t at = format::image::kTextOffset + static_cast<size_t>(line) * format::image::kTextLineBytes;
     bool same = true;
-    for (size_t i = 0; i < image::kTextLineBytes; ++i) same = same && simulated_[at + i] == image_[at + i];
+    for (size_t i = 0; i < format::image::kTextLineBytes; ++i) same = same && simulated_[at + i] == image_[at + i];
     if (same) continue;
     std::string text = ".line " + std::to_string(line) + " " + EncodeLiteral(LineText(image_, line));
     if (!PlainLine(image_, line)) text += " length=" + std::to_string(image_[at]);
@@ -177,7 +175,7 @@ WrittenSource Writer::Run(std::string_view origin) {
 
 std::string LabelName(int32_t offset) { return "L" + std::to_string(offset); }
 
-WrittenSource WriteSource(const image::Bytes& image, const std::vector<ReadEntry>& entries, std::string_view origin) {
+WrittenSource WriteSource(const format::image::Bytes& image, const std::vector<ReadEntry>& entries, std::string_view origin) {
   return Writer(image, entries).Run(origin);
 }
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/image.h"
+#include "format/image.h"
 #include "tools/mkinst/image_reader.h"
 
 namespace mkinst {
@@ -16,7 +16,7 @@ struct WrittenSource {
   std::map<int, int> entryOfLine;  // source line -> index of the entry written there
 };
 
-WrittenSource WriteSource(const image::Bytes& image, const std::vector<ReadEntry>& entries, std::string_view origin);
+WrittenSource WriteSource(const format::image::Bytes& image, const std::vector<ReadEntry>& entries, std::string_view origin);
 
 // The generated label of an instruction offset.
 std::string LabelName(int32_t offset);

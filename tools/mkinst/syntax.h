@@ -1,32 +1,16 @@
-// The script language's word for every opcode, the names of its texts and
-// the values that may be left out. Parameter names, kinds and fetch order
-// come from the engine's opcode descriptors; this table only adds what a person
-// writes.
+// The instructions as the compiler reads them: a script word found among the
+// format's opcode rows (which hold every instruction's parameters, texts and
+// the values that may be left out), and the words of the write_file block.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <string_view>
 
-#include "engine/opcodes.h"
+#include "format/opcodes.h"
 
 namespace mkinst {
 
-constexpr int32_t kRequired = INT32_MIN;
-
-struct Syntax {
-  uint8_t opcode;
-  std::string_view mnemonic;
-  std::array<std::string_view, 2> textNames{};  // in fetch order (88: the file name only)
-  uint8_t requiredTexts = 0;                    // texts after these default to ""
-  // Value used when a parameter is left out, by fetch position; kRequired
-  // where it must be given.
-  std::array<int32_t, 11> defaults{kRequired, kRequired, kRequired, kRequired, kRequired, kRequired,
-                                   kRequired, kRequired, kRequired, kRequired, kRequired};
-};
-
-const Syntax* FindSyntax(std::string_view mnemonic);  // case-insensitive
-const Syntax& SyntaxOf(uint8_t opcode);               // opcode must be in engine::OpcodeTable
+// The row whose script word `word` is, case-insensitive; nullptr for none.
+const format::OpcodeInfo* FindSyntax(std::string_view word);
 
 // The words of the write_file block, which are parts of one 88 rather than
 // instructions of their own.

@@ -29,8 +29,6 @@ constexpr std::array<KeyName, 6> kKeyNames = {{
 std::string Lower(std::string_view word) { return base::LowerCase(word); }
 std::string Upper(std::string_view word) { return base::UpperCase(word); }
 
-bool IsLayout(std::string_view name) { return name == "layout"; }
-
 std::string Range(std::string_view name, int low, int high) {
   return std::string(name) + " must be " + std::to_string(low) + ".." + std::to_string(high);
 }
@@ -117,70 +115,73 @@ std::string_view ColourName(int number) {
   return number >= 0 && number < 16 ? kColourNames[static_cast<size_t>(number)] : std::string_view{};
 }
 
-std::string ParseParam(engine::ParamKind kind, std::string_view name, const Token& token, ParamValue& value) {
+std::string ParseParam(format::ParamKind kind, std::string_view name, const Token& token, ParamValue& value) {
   if (token.kind == TokenKind::Text) return std::string(name) + " is a number, not a text";
   switch (kind) {
-    case engine::ParamKind::Byte:
-    case engine::ParamKind::LineCount:
+    case format::ParamKind::Byte:
+    case format::ParamKind::LineCount:
       return ParseNumber(token, name, 0, 255, value);
-    case engine::ParamKind::Signed:
-      if (IsLayout(name) && token.kind == TokenKind::Word) {
+    case format::ParamKind::Layout:
+      if (token.kind == TokenKind::Word) {
         std::string word = Lower(token.text);
         if (word == "column" || word == "row") {
           value.value = word == "column" ? 1 : 0;
           return {};
         }
-        return "layout must be column, row or a number";
+        return std::string(name) + " must be column, row or a number";
       }
       return ParseNumber(token, name, 0, 127, value);
-    case engine::ParamKind::Colour:
+    case format::ParamKind::Signed:
+      return ParseNumber(token, name, 0, 127, value);
+    case format::ParamKind::Colour:
       return ParseColour(token, name, 127, value);
-    case engine::ParamKind::FrameColour:
+    case format::ParamKind::FrameColour:
       return ParseColour(token, name, 255, value);
-    case engine::ParamKind::Key:
+    case format::ParamKind::Key:
       return ParseKey(token, name, value);
-    case engine::ParamKind::Flag:
+    case format::ParamKind::Flag:
       return ParseFlag(token, name, value);
-    case engine::ParamKind::Target:
+    case format::ParamKind::Target:
       return ParseTarget(token, name, false, value);
-    case engine::ParamKind::ItemTarget:
+    case format::ParamKind::ItemTarget:
       return ParseTarget(token, name, true, value);
-    case engine::ParamKind::Digits8:
+    case format::ParamKind::Digits8:
       return ParseNumber(token, name, 0, kLargestByteCount, value);
   }
   return "unknown parameter kind";
 }
 
-bool Representable(engine::ParamKind kind, int32_t value) {
+bool Representable(format::ParamKind kind, int32_t value) {
   switch (kind) {
-    case engine::ParamKind::Signed:
-    case engine::ParamKind::Colour:
+    case format::ParamKind::Signed:
+    case format::ParamKind::Layout:
+    case format::ParamKind::Colour:
       return value >= 0 && value <= 127;
-    case engine::ParamKind::Digits8:
+    case format::ParamKind::Digits8:
       return value >= 0 && value <= kLargestByteCount;
     default:
       return value >= 0 && value <= 255;
   }
 }
 
-std::string FormatParam(engine::ParamKind kind, std::string_view name, int32_t value) {
+std::string FormatParam(format::ParamKind kind, int32_t value) {
   switch (kind) {
-    case engine::ParamKind::Colour:
-    case engine::ParamKind::FrameColour:
-      if (kind == engine::ParamKind::FrameColour && value == kNoFrame) return "none";
+    case format::ParamKind::Colour:
+    case format::ParamKind::FrameColour:
+      if (kind == format::ParamKind::FrameColour && value == kNoFrame) return "none";
       if (!ColourName(value).empty()) return std::string(ColourName(value));
       break;
-    case engine::ParamKind::Signed:
-      if (IsLayout(name) && (value == 0 || value == 1)) return value == 1 ? "column" : "row";
+    case format::ParamKind::Layout:
+      if (value == 0 || value == 1) return value == 1 ? "column" : "row";
       break;
-    case engine::ParamKind::Key:
+    case format::ParamKind::Key:
       for (const KeyName& key : kKeyNames)
         if (key.code == value && key.name != "BS") return std::string(key.name);
       if (value >= 'A' && value <= 'Z') return std::string(1, static_cast<char>(value));
       if ((value >= '0' && value <= '9') || (value >= 'a' && value <= 'z'))
         return std::string("'") + static_cast<char>(value) + "'";
       break;
-    case engine::ParamKind::Flag:
+    case format::ParamKind::Flag:
       if (value == 0 || value == 1) return value == 1 ? "yes" : "no";
       break;
     default:

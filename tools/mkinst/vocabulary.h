@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/opcodes.h"
+#include "format/opcodes.h"
 #include "tools/mkinst/lexer.h"
 
 namespace mkinst {
@@ -24,15 +24,15 @@ constexpr int32_t kLargestByteCount = 99'999'999;
 
 // Reads one value of `kind` for the parameter `name`. Returns an empty
 // string on success, otherwise the error.
-std::string ParseParam(engine::ParamKind kind, std::string_view name, const Token& token, ParamValue& value);
+std::string ParseParam(format::ParamKind kind, std::string_view name, const Token& token, ParamValue& value);
 
 // The value as the source writes it, so that ParseParam reads it back.
 // Targets are written by the caller (it knows the labels).
-std::string FormatParam(engine::ParamKind kind, std::string_view name, int32_t value);
+std::string FormatParam(format::ParamKind kind, int32_t value);
 
 // Whether a stored byte (or, for Digits8, the number) can be written in the
 // source form of `kind` at all.
-bool Representable(engine::ParamKind kind, int32_t value);
+bool Representable(format::ParamKind kind, int32_t value);
 
 // Colour number for a name such as "lightgrey" or "light_gray"; -1 if none.
 int ColourNumber(std::string_view name);

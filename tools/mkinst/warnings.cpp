@@ -8,20 +8,18 @@
 
 #include "base/ascii.h"
 #include "base/menu_places.h"
-#include "engine/opcodes.h"
-#include "engine/variable_names.h"
+#include "format/opcodes.h"
+#include "format/variable_names.h"
 #include "tools/mkinst/suggest.h"
 
 namespace mkinst {
 namespace {
 
-namespace op = engine::op;
-
 constexpr int kColumns = 80;
 constexpr int kRows = 25;
 
 // The names the engine replaces in every text it fetches.
-constexpr const auto& kVariables = engine::kVariableNames;
+constexpr const auto& kVariables = format::kVariableNames;
 
 bool IsNameChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
@@ -38,7 +36,7 @@ int ShortestLength(std::string_view text) {
 
 // The value of the parameter called `name` of an instruction.
 int Param(const Entry& entry, std::string_view name) {
-  const engine::OpcodeInfo& info = *engine::FindOpcodeInfo(entry.opcode);
+  const format::OpcodeInfo& info = *format::FindOpcodeInfo(entry.opcode);
   for (size_t i = 0; i < info.paramCount && i < entry.params.size(); ++i)
     if (info.params[i].name == name) return entry.params[i].value;
   return 0;
@@ -153,7 +151,7 @@ void Checker::Menu(size_t at) {
   int width = Param(menu, "width"), height = Param(menu, "height"), gap = Param(menu, "gap");
   bool column = Param(menu, "layout") == 1;
   int items = 0;
-  for (size_t i = at + 1; i < program_.entries.size() && program_.entries[i].opcode == op::MenuItem; ++i) ++items;
+  for (size_t i = at + 1; i < program_.entries.size() && program_.entries[i].opcode == format::op::MenuItem; ++i) ++items;
   if (items == 0) return;
   const base::ButtonPlace last = base::MenuButtonPlace(x, y, width, height, gap, column, items);
   const int right = last.column + width - 1, bottom = last.row + height - 1;
@@ -190,17 +188,17 @@ void Checker::Run() {
     if (entry.kind != EntryKind::Instruction || !entry.valid) continue;
     Variables(entry);
     switch (entry.opcode) {
-      case op::TextAt: Text(entry); break;
-      case op::OpenWindow: Window(entry); break;
-      case op::LineInput: Input(entry); break;
-      case op::Menu: Menu(i); break;
-      case op::CloseWindow:
+      case format::op::TextAt: Text(entry); break;
+      case format::op::OpenWindow: Window(entry); break;
+      case format::op::LineInput: Input(entry); break;
+      case format::op::Menu: Menu(i); break;
+      case format::op::CloseWindow:
         if (!windows_.empty()) windows_.pop_back();
         break;
-      case op::Desktop:
-      case op::ClearScreen:
-      case op::BackToDesktop:
-      case op::ShowFile:
+      case format::op::Desktop:
+      case format::op::ClearScreen:
+      case format::op::BackToDesktop:
+      case format::op::ShowFile:
         windows_.clear();
         known_ = true;
         break;

@@ -1,5 +1,5 @@
 // The demonstration end to end: build/INSTALL with its own embedded script
-// (image/demo.inst), the installation disk the build packs into
+// (installers/demo.inst), the installation disk the build packs into
 // build/demo/disk as A: with its label, and a scratch C: holding the sample
 // AUTOEXEC.BAT, driven headless with fed keys along the whole road. The
 // installed tree is compared with the payload the disk was packed from, byte
@@ -81,7 +81,7 @@ bool Shows(const testing_support::Dump& dump, const std::string& text) {
 
 // The number the script gives need_space.
 std::optional<long long> RequiredSpaceInScript() {
-  std::ifstream in(fs::path(SOURCE_DIR) / "image" / "demo.inst");
+  std::ifstream in(fs::path(SOURCE_DIR) / "installers" / "demo.inst");
   std::string line;
   while (std::getline(in, line)) {
     size_t at = line.find("need_space ");
@@ -201,7 +201,7 @@ TEST_F(DemoInstall, RequiredSpaceIsThePayloadsSizeAndOneByteLessStopsBeforeAnyth
       payloadBytes += entry.file_size();
   std::optional<long long> required = RequiredSpaceInScript();
   ASSERT_TRUE(required.has_value());
-  EXPECT_EQ(static_cast<uintmax_t>(*required), payloadBytes) << "need_space in image/demo.inst";
+  EXPECT_EQ(static_cast<uintmax_t>(*required), payloadBytes) << "need_space in installers/demo.inst";
 
   RunResult tooSmall = Run(kToMenu, {"--free", "C=" + std::to_string(payloadBytes - 1)});
   ASSERT_TRUE(tooSmall.dump.valid);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/opcodes.h"
+#include "format/opcodes.h"
 #include "tests/support/image_builder.h"
 #include "tests/support/mkinst_support.h"
 
@@ -194,8 +194,8 @@ TEST(EarlyEnd, ARunTimeStopRemovesTheFileBeingWritten) {
   Disks disks;
   testing_support::ImageBuilder b;
   b.SetTextLine(0, "C:\\PART.TXT");
-  b.AddRaw(engine::op::WriteFile, 960, 0);
-  b.Add(engine::op::End);
+  b.AddRaw(format::op::WriteFile, 960, 0);
+  b.Add(format::op::End);
   ASSERT_TRUE(b.Save(disks.dir.File("fault.img")));
   RunResult run = disks.Run(disks.dir.File("fault.img"), {});
   EXPECT_EQ(run.exitStatus, 201);

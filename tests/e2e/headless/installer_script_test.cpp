@@ -1,4 +1,4 @@
-// image/actions.inst from end to end: build/INSTALL runs it headless on a
+// installers/actions.inst from end to end: build/INSTALL runs it headless on a
 // source disk made with mkinst pack and a hard disk that holds only the
 // user's AUTOEXEC.BAT and a COMMAND.COM, and the installed tree, the batch
 // file, the edited AUTOEXEC.BAT and its backup, what the two programs were
@@ -74,7 +74,7 @@ class InstallerScriptTest : public ::testing::Test {
     WriteRecorder(disk_ / "SETSOUND.EXE", out_ / "SETSOUND.OUT");
     WriteRecorder(hd_ / "COMMAND.COM", out_ / "SHELL.OUT");
     const RunResult compiled =
-        RunMkinst({"compile", std::string(SOURCE_DIR) + "/image/actions.inst", "-o", image_, "--quiet", "-Werror"});
+        RunMkinst({"compile", std::string(SOURCE_DIR) + "/installers/actions.inst", "-o", image_, "--quiet", "-Werror"});
     ASSERT_EQ(compiled.exitStatus, 0) << compiled.stderrText;
   }
   static void WriteRecorder(const fs::path& program, const fs::path& record) {

@@ -5,12 +5,10 @@
 #include <fstream>
 #include <random>
 
-#include "engine/image.h"
-#include "engine/opcodes.h"
+#include "format/image.h"
+#include "format/opcodes.h"
 #include "tests/support/image_builder.h"
 #include "tests/support/run_install.h"
-
-using namespace engine;
 
 using testing_support::ImageBuilder;
 using testing_support::RunInstall;
@@ -34,12 +32,12 @@ RunResult RunImage(const ImageBuilder& builder, const std::string& keys, std::ve
 // The worked example of the image layout, byte for byte.
 ImageBuilder WorkedExample() {
   ImageBuilder b;
-  b.AddRaw(op::ClearScreen, 0, 0);
-  b.AddRaw(op::TextAt, 0, 0);
-  b.AddRaw(op::KeyWait, 4, 0);
-  b.AddRaw(op::BranchOnKey, 8, 0);
-  b.AddRaw(op::Pause, 11, 0);
-  b.AddRaw(op::End, 0, 0);
+  b.AddRaw(format::op::ClearScreen, 0, 0);
+  b.AddRaw(format::op::TextAt, 0, 0);
+  b.AddRaw(format::op::KeyWait, 4, 0);
+  b.AddRaw(format::op::BranchOnKey, 8, 0);
+  b.AddRaw(format::op::Pause, 11, 0);
+  b.AddRaw(format::op::End, 0, 0);
   const uint8_t params[] = {0x0A, 0x05, 0x0F, 0x01, 0x0D, 0x1B, 0x00, 0x00, 0x1B, 0x00, 0x14, 0x02};
   for (int i = 0; i < 12; ++i) b.SetParam(i, params[i]);
   b.SetTextLine(0, "Hello");
@@ -64,7 +62,7 @@ TEST(InterpreterE2E, WorkedExampleEnterPausesTwoSecondsEscSkipsThePause) {
 
 TEST(InterpreterE2E, BannerIsThreeInverseLinesThenAKeyThenTheScript) {
   ImageBuilder b;
-  b.Add(op::End);
+  b.Add(format::op::End);
   RunResult r = RunImage(b, "x");
   ASSERT_TRUE(r.dump.valid);
   EXPECT_EQ(r.exitStatus, 0);
@@ -83,10 +81,10 @@ TEST(InterpreterE2E, BannerIsThreeInverseLinesThenAKeyThenTheScript) {
 
 TEST(InterpreterE2E, AnExtendedKeyAtTheBannerLeavesItsScanCodeForTheNextRead) {
   ImageBuilder b;
-  b.Add(op::KeyWait, {72, 72, 72, 72});  // only the scan code of Up can end it
-  auto branch = b.Add(op::BranchOnKey, {72, 0, 0});
-  b.Add(op::End);
-  b.SetTarget(branch.paramAt + 1, b.Add(op::Pause, {1}).offset);
+  b.Add(format::op::KeyWait, {72, 72, 72, 72});  // only the scan code of Up can end it
+  auto branch = b.Add(format::op::BranchOnKey, {72, 0, 0});
+  b.Add(format::op::End);
+  b.SetTarget(branch.paramAt + 1, b.Add(format::op::Pause, {1}).offset);
   RunResult r = RunImage(b, "<Up>");  // the banner takes the 0
   EXPECT_EQ(r.exitStatus, 0);
   EXPECT_EQ(r.dump.sleptMs, 1000u);
@@ -96,15 +94,15 @@ TEST(InterpreterE2E, CallsNestFourDeepAndReturnBehindTheCall) {
   // main: call A; beep 2; end.  A: call B ... four levels; the fifth call
   // does nothing and execution continues behind it.
   ImageBuilder b;
-  auto call1 = b.Add(op::Call, {0, 0});
-  b.Add(op::Pause, {1});  // 1 s after the outermost return
-  b.Add(op::End);
+  auto call1 = b.Add(format::op::Call, {0, 0});
+  b.Add(format::op::Pause, {1});  // 1 s after the outermost return
+  b.Add(format::op::End);
   std::vector<ImageBuilder::Added> calls;
   for (int level = 2; level <= 5; ++level) {
     b.SetTarget(call1.paramAt, b.NextOffset());
-    call1 = b.Add(op::Call, {0, 0});
-    b.Add(op::Beep, {100});  // 300 ms on the way back from each level
-    b.Add(op::Return);
+    call1 = b.Add(format::op::Call, {0, 0});
+    b.Add(format::op::Beep, {100});  // 300 ms on the way back from each level
+    b.Add(format::op::Return);
   }
   b.SetTarget(call1.paramAt, 0);  // the fifth call would restart the script
   RunResult r = RunImage(b, "x");
@@ -116,9 +114,9 @@ TEST(InterpreterE2E, CallsNestFourDeepAndReturnBehindTheCall) {
 
 TEST(InterpreterE2E, BranchOnKeyComparesWithLastKeyZeroBeforeAnyWait) {
   ImageBuilder b;
-  auto branch = b.Add(op::BranchOnKey, {0, 0, 0});
-  b.Add(op::Pause, {5});
-  int end = b.Add(op::End).offset;
+  auto branch = b.Add(format::op::BranchOnKey, {0, 0, 0});
+  b.Add(format::op::Pause, {5});
+  int end = b.Add(format::op::End).offset;
   b.SetTarget(branch.paramAt + 1, end);
   EXPECT_EQ(RunImage(b, "x").dump.sleptMs, 0u);
   b.SetParam(branch.paramAt, 27);
@@ -127,22 +125,22 @@ TEST(InterpreterE2E, BranchOnKeyComparesWithLastKeyZeroBeforeAnyWait) {
 
 TEST(InterpreterE2E, PauseAndBeepOnlyAddUpHeadless) {
   ImageBuilder b;
-  b.Add(op::Pause, {3});
-  b.Add(op::Beep, {100});
-  b.Add(op::Beep, {1});   // no tone, the wait all the same
-  b.Add(op::Pause, {70});  // above 65 seconds: still whole seconds
-  b.Add(op::End);
+  b.Add(format::op::Pause, {3});
+  b.Add(format::op::Beep, {100});
+  b.Add(format::op::Beep, {1});   // no tone, the wait all the same
+  b.Add(format::op::Pause, {70});  // above 65 seconds: still whole seconds
+  b.Add(format::op::End);
   EXPECT_EQ(RunImage(b, "x").dump.sleptMs, 3000u + 300u + 300u + 70000u);
 }
 
 TEST(InterpreterE2E, RestartOpcodesEndWithTheirOwnStatusAndNeverRestartTheHost) {
   ImageBuilder warm;
-  warm.Add(op::WarmRestart);
+  warm.Add(format::op::WarmRestart);
   RunResult w = RunImage(warm, "x");
   EXPECT_EQ(w.exitStatus, 5);
   EXPECT_NE(w.stderrText.find("warm restart"), std::string::npos);
   ImageBuilder cold;
-  cold.Add(op::ColdRestart);
+  cold.Add(format::op::ColdRestart);
   RunResult c = RunImage(cold, "x");
   EXPECT_EQ(c.exitStatus, 6);
   EXPECT_NE(c.stderrText.find("cold restart"), std::string::npos);
@@ -150,8 +148,8 @@ TEST(InterpreterE2E, RestartOpcodesEndWithTheirOwnStatusAndNeverRestartTheHost) 
 
 TEST(InterpreterE2E, RangeFaultStopsAtOnceWithItsReportOnTheScreen) {
   ImageBuilder b;
-  b.AddRaw(op::Pause, 960, 0);  // its parameter lies behind the pool
-  b.Add(op::End);
+  b.AddRaw(format::op::Pause, 960, 0);  // its parameter lies behind the pool
+  b.Add(format::op::End);
   RunResult r = RunImage(b, "x");
   EXPECT_EQ(r.exitStatus, 201);
   ASSERT_TRUE(r.dump.valid);
@@ -162,7 +160,7 @@ TEST(InterpreterE2E, RangeFaultStopsAtOnceWithItsReportOnTheScreen) {
 
 TEST(InterpreterE2E, JumpTargetsOutsideTheTableEndOrFault) {
   ImageBuilder b;
-  auto call = b.Add(op::Call, {0, 0});
+  auto call = b.Add(format::op::Call, {0, 0});
   b.SetTarget(call.paramAt, 940);  // behind the table: the run ends normally
   EXPECT_EQ(RunImage(b, "x").exitStatus, 0);
   b.SetParam(call.paramAt, 250);  // 62,500: negative as a signed offset
@@ -172,7 +170,7 @@ TEST(InterpreterE2E, JumpTargetsOutsideTheTableEndOrFault) {
 
 TEST(InterpreterE2E, MaxStepsEndsALoopingScriptWithStatusFour) {
   ImageBuilder b;
-  auto call = b.Add(op::BranchOnKey, {0, 0, 0});  // LastKey 0: jumps to itself
+  auto call = b.Add(format::op::BranchOnKey, {0, 0, 0});  // LastKey 0: jumps to itself
   b.SetTarget(call.paramAt + 1, 0);
   RunResult r = RunImage(b, "x", {"--max-steps", "1000"});
   EXPECT_EQ(r.exitStatus, 4);
@@ -181,11 +179,11 @@ TEST(InterpreterE2E, MaxStepsEndsALoopingScriptWithStatusFour) {
 
 TEST(InterpreterE2E, HeaderDisplayWordPrintsTheHeaderAndEnds) {
   ImageBuilder b;
-  b.Add(op::Pause, {9});
+  b.Add(format::op::Pause, {9});
   RunResult r = RunInstall({"--image", Save(b), "--", "\xF8"});
   EXPECT_EQ(r.exitStatus, 0);
   ASSERT_TRUE(r.dump.valid);
-  EXPECT_EQ(r.dump.Text(1, 2, 34), std::string(image::kHeaderText));
+  EXPECT_EQ(r.dump.Text(1, 2, 34), std::string(format::image::kHeaderText));
   EXPECT_EQ(r.dump.Attribute(1, 2), 0x1F);
   EXPECT_EQ(r.dump.sleptMs, 0u);
   EXPECT_TRUE(r.dump.cursorShown);
@@ -194,7 +192,7 @@ TEST(InterpreterE2E, HeaderDisplayWordPrintsTheHeaderAndEnds) {
 
 TEST(InterpreterE2E, CtrlCEndsWith255) {
   ImageBuilder b;
-  b.Add(op::End);
+  b.Add(format::op::End);
   EXPECT_EQ(RunImage(b, "<C-c>").exitStatus, 255);
 }
 
@@ -204,15 +202,15 @@ TEST(InterpreterE2E, RandomImagesEndInAnOrderlyWay) {
   std::mt19937 random(12345);
   for (int round = 0; round < 60; ++round) {
     ImageBuilder b;
-    image::Bytes bytes = b.Build();
+    format::image::Bytes bytes = b.Build();
     std::uniform_int_distribution<int> byte(0, 255);
     std::uniform_int_distribution<int> opcodeIndex(0, 51);
-    for (size_t i = 0; i < image::kInstructionBytes; ++i) {
+    for (size_t i = 0; i < format::image::kInstructionBytes; ++i) {
       bool opcodeByte = i % 4 == 0;
-      bytes[image::kInstructionOffset + i] =
-          static_cast<uint8_t>(opcodeByte && round % 2 == 0 ? engine::OpcodeTable[static_cast<size_t>(opcodeIndex(random))] : byte(random));
+      bytes[format::image::kInstructionOffset + i] =
+          static_cast<uint8_t>(opcodeByte && round % 2 == 0 ? format::OpcodeTable[static_cast<size_t>(opcodeIndex(random))] : byte(random));
     }
-    for (size_t i = 0; i < image::kParamBytes; ++i) bytes[image::kParamOffset + i] = static_cast<uint8_t>(byte(random) % (round % 3 == 0 ? 256 : 40));
+    for (size_t i = 0; i < format::image::kParamBytes; ++i) bytes[format::image::kParamOffset + i] = static_cast<uint8_t>(byte(random) % (round % 3 == 0 ? 256 : 40));
     std::string path = testing_support::MakeScratchDir("fuzz") + "/r.img";
     {
       std::ofstream out(path, std::ios::binary);

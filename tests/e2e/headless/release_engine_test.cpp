@@ -83,7 +83,7 @@ TEST(ReleaseEngine, RunsTheSameDemonstrationAsTheDebugEngine) {
 TEST(ReleaseEngine, IsWhatEmbedTakesByDefault) {
   ScratchDir dir("release-embed");
   RunResult compiled =
-      RunMkinst({"compile", std::string(SOURCE_DIR) + "/image/hello.inst", "-o", dir.File("hello.img"), "--quiet"});
+      RunMkinst({"compile", std::string(SOURCE_DIR) + "/installers/hello.inst", "-o", dir.File("hello.img"), "--quiet"});
   ASSERT_EQ(compiled.exitStatus, 0) << compiled.stderrText;
   RunResult embedded = RunMkinst({"embed", dir.File("hello.img"), "-o", dir.File("INSTALL")});
   ASSERT_EQ(embedded.exitStatus, 0) << embedded.stderrText;

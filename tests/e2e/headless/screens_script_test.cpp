@@ -1,4 +1,4 @@
-// image/screens.inst, the script that uses every screen, input, variable,
+// installers/screens.inst, the script that uses every screen, input, variable,
 // menu and check opcode, run headless along its paths.
 #include "tests/support/screens_fixture.h"
 
@@ -14,7 +14,7 @@ class ScreensScript : public ::testing::Test {
     dir_ = testing_support::MakeScratchDir("screens-script");
     image_ = dir_ + "/screens.img";
     RunResult compiled =
-        testing_support::RunProgram(MKINST_BINARY, {"compile", std::string(SOURCE_DIR) + "/image/screens.inst", "-o", image_});
+        testing_support::RunProgram(MKINST_BINARY, {"compile", std::string(SOURCE_DIR) + "/installers/screens.inst", "-o", image_});
     ASSERT_EQ(compiled.exitStatus, 0) << compiled.stdoutText << compiled.stderrText;
   }
   static RunResult Run(const std::string& keys, std::vector<std::string> extra = {}) {

@@ -1,4 +1,4 @@
-// image/startup.inst run headless on a scratch drive C:, as an author would
+// installers/startup.inst run headless on a scratch drive C:, as an author would
 // run it: the edited AUTOEXEC.BAT, its backup, the activity log and what the
 // two programs were given are compared with tests/golden/startup_script/.
 #include <cstdlib>
@@ -21,7 +21,7 @@ class StartupEditScriptTest : public startup_testing::ScratchDisk {
     unsetenv("COMSPEC");  // the boot drive is C:
     image_ = HostPath("startup.img");
     testing_support::RunResult compiled = testing_support::RunProgram(
-        MKINST_BINARY, {"compile", std::string(SOURCE_DIR) + "/image/startup.inst", "-o", image_});
+        MKINST_BINARY, {"compile", std::string(SOURCE_DIR) + "/installers/startup.inst", "-o", image_});
     ASSERT_EQ(compiled.exitStatus, 0) << compiled.stderrText;
     Write("c/AUTOEXEC.BAT", Golden("AUTOEXEC.BAT"));
     // The programs record their arguments, one "|" after each.

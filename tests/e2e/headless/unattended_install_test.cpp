@@ -1,6 +1,6 @@
 // The demonstration installed without a person: build/INSTALL headless with
 // the answer rules that ship beside the demonstration's sources
-// (image/demo/answers.txt) and a --result file. Installed twice into one
+// (installers/demo/answers.txt) and a --result file. Installed twice into one
 // place (the second time every "File already exists:" is answered by one
 // rule), replayed from its --record, ended on each of its ways with the
 // result saying how, and a rule that keeps answering an unchanged screen
@@ -25,7 +25,7 @@ using testing_support::RunResult;
 namespace {
 
 const fs::path kDemoDir = fs::path(INSTALL_BINARY).parent_path() / "demo";
-const fs::path kAnswers = fs::path(SOURCE_DIR) / "image" / "demo" / "answers.txt";
+const fs::path kAnswers = fs::path(SOURCE_DIR) / "installers" / "demo" / "answers.txt";
 // The minimal installation's archives and where each goes below C:\ALMANAC,
 // the destination the rules type.
 const std::pair<const char*, const char*> kMinimal[] = {{"PROGRAM", ""}, {"TIDES", "TIDES"}, {"DRIVERS", "DRIVERS"}};

@@ -10,7 +10,7 @@ source=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$build/mkinst" compile "$source/image/hello.inst" -o "$work/hello.img" >/dev/null
+"$build/mkinst" compile "$source/installers/hello.inst" -o "$work/hello.img" >/dev/null
 "$build/mkinst" embed "$work/hello.img" --engine "$build/INSTALL" -o "$work/INSTALL" >/dev/null
 "$work/INSTALL" --headless --keys '<Enter>' --dump "$work/dump" </dev/null >/dev/null 2>&1 || true
 if ! sed -n 5p "$work/dump" | grep -q '^         Hello'; then

@@ -12,7 +12,7 @@ echo "the program" > "$WORK/product/STARFLD.EXE"
 printf 'Release notes\r\n' > "$WORK/start/disk/README.TXT"
 printf 'PATH C:\\DOS\r\n' > "$WORK/start/hd/AUTOEXEC.BAT"
 "$MKINST" pack "$WORK/start/disk/STARFLD.ARC" "$WORK/product/STARFLD.EXE" >/dev/null || fail "pack failed"
-"$MKINST" compile "$SOURCE_DIR/image/example.inst" -o "$WORK/example.img" --quiet || fail "example.inst does not compile"
+"$MKINST" compile "$SOURCE_DIR/installers/example.inst" -o "$WORK/example.img" --quiet || fail "example.inst does not compile"
 cp -r "$WORK/start" "$WORK/recorded"
 cp -r "$WORK/start" "$WORK/replayed"
 

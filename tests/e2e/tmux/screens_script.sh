@@ -1,5 +1,5 @@
 #!/bin/bash
-# image/screens.inst on a real terminal: the welcome screen, both path
+# installers/screens.inst on a real terminal: the welcome screen, both path
 # prompts edited with Right, Left, Del, Home, Ins and Backspace, both menu
 # layouts with the arrow keys, the summary built from the variables, and the
 # free-space dialog when the drive is too small.
@@ -7,7 +7,7 @@ source "$(dirname "$0")/common.bash" "$@"
 
 MKINST="$BUILD_DIR/mkinst"
 [ -x "$MKINST" ] || { echo "FAIL: $MKINST is missing"; exit 1; }
-"$MKINST" compile "$SOURCE_DIR/image/screens.inst" -o "$WORK/screens.img" || fail "screens.inst does not compile"
+"$MKINST" compile "$SOURCE_DIR/installers/screens.inst" -o "$WORK/screens.img" || fail "screens.inst does not compile"
 start_shell 80 25
 
 run_install --image screens.img --free C=100000000

@@ -5,17 +5,15 @@
 
 #include <functional>
 
-#include "engine/opcodes.h"
-#include "platform/dos/state.h"
+#include "format/opcodes.h"
 #include "platform/dos/fault_injection.h"
+#include "platform/dos/state.h"
 #include "tests/support/dos_fixture.h"
 #include "tests/support/image_builder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-using namespace engine;
 using platform::DosCall;
 using platform::DosFile;
 using platform::Status;
@@ -314,10 +312,10 @@ TEST_F(FaultInjectionTest, MalformedFaultOptionsAreRefused) {
 // a script sees a full disk at the use chosen and goes on at any other.
 TEST(FaultOption, EndToEndTheChosenUseOfTheRunFails) {
   testing_support::ImageBuilder b;
-  b.Add(op::RequiredSpace, {0, 0, 0, 1, 0, 0, 0, 0});  // 1,000 bytes
-  b.Add(op::CheckSpace, {}, {"C:\\GAMES"});
-  b.Add(op::CheckSpace, {}, {"C:\\GAMES"});
-  b.Add(op::End);
+  b.Add(format::op::RequiredSpace, {0, 0, 0, 1, 0, 0, 0, 0});  // 1,000 bytes
+  b.Add(format::op::CheckSpace, {}, {"C:\\GAMES"});
+  b.Add(format::op::CheckSpace, {}, {"C:\\GAMES"});
+  b.Add(format::op::End);
   std::string dir = testing_support::MakeScratchDir("fault-option");
   std::string image = dir + "/check.img";
   ASSERT_TRUE(b.Save(image));

@@ -6,11 +6,9 @@
 #include <set>
 #include <string>
 
-#include "engine/image.h"
-#include "engine/opcodes.h"
+#include "format/image.h"
+#include "format/opcodes.h"
 #include "tests/support/mkinst_support.h"
-
-using namespace engine;
 
 namespace {
 
@@ -35,7 +33,7 @@ int RawEntriesOtherThanUnused(const std::string& source) {
 
 // Dumps `image`, compiles the dump and expects the same bytes back.
 // Returns the dumped source.
-std::string ExpectRoundTrip(const ScratchDir& dir, const image::Bytes& image, const std::string& what) {
+std::string ExpectRoundTrip(const ScratchDir& dir, const format::image::Bytes& image, const std::string& what) {
   auto dump = DumpImage(dir, image);
   EXPECT_EQ(dump.exitStatus, 0) << what << "\n" << dump.stderrText;
   auto again = CompileScript(dir, dump.stdoutText, "dumped.inst");
@@ -51,7 +49,7 @@ std::string ExpectRoundTrip(const ScratchDir& dir, const image::Bytes& image, co
 TEST(MkinstRoundTrip, EveryScriptInImageDirectory) {
   ScratchDir dir("mkinst-rt-images");
   int scripts = 0;
-  for (const auto& file : std::filesystem::directory_iterator(std::string(SOURCE_DIR) + "/image")) {
+  for (const auto& file : std::filesystem::directory_iterator(std::string(SOURCE_DIR) + "/installers")) {
     if (file.path().extension() != ".inst") continue;
     ++scripts;
     std::string name = file.path().filename().string();
@@ -93,16 +91,16 @@ TEST(MkinstRoundTrip, GeneratedValidScripts) {
     EXPECT_EQ(source.find(".raw"), std::string::npos) << "seed " << seed << "\n" << source;
     EXPECT_FALSE(HasPlacements(source)) << "seed " << seed << "\n" << source;
     size_t used = 0;
-    for (size_t i = 0; i < image::kInstructionCount; ++i) {
-      uint8_t opcode = compiled.image[image::kInstructionOffset + i * 4];
-      if (opcode == image::kUnusedInstruction) break;
+    for (size_t i = 0; i < format::image::kInstructionCount; ++i) {
+      uint8_t opcode = compiled.image[format::image::kInstructionOffset + i * 4];
+      if (opcode == format::image::kUnusedInstruction) break;
       opcodesSeen.insert(opcode);
       used = i + 1;
     }
     largest = std::max(largest, used);
   }
   // Together the scripts use every opcode, and some come near the table's size.
-  EXPECT_EQ(opcodesSeen.size(), engine::OpcodeTable.size());
+  EXPECT_EQ(opcodesSeen.size(), format::OpcodeTable.size());
   EXPECT_GE(largest, 150u);
 }
 
@@ -110,7 +108,7 @@ TEST(MkinstRoundTrip, GeneratedBuilderImages) {
   ScratchDir dir("mkinst-rt-builder");
   for (unsigned seed = 1; seed <= 30; ++seed) {
     std::mt19937 random(seed);
-    image::Bytes image = testing_support::RandomBuilderImage(random);
+    format::image::Bytes image = testing_support::RandomBuilderImage(random);
     std::string source = ExpectRoundTrip(dir, image, "builder seed " + std::to_string(seed));
     // Well-formed instructions read back as instructions, with placements;
     // raw entries only pad the table up to targets among the unused entries.
@@ -128,7 +126,7 @@ TEST(MkinstRoundTrip, ImagesOfRandomBytes) {
 
 TEST(MkinstRoundTrip, BlankImageDumpsToNothingButComments) {
   ScratchDir dir("mkinst-rt-blank");
-  std::string source = ExpectRoundTrip(dir, image::BlankImage(), "blank");
+  std::string source = ExpectRoundTrip(dir, format::image::BlankImage(), "blank");
   for (size_t at = 0; at < source.size();) {
     size_t end = source.find('\n', at);
     std::string line = source.substr(at, end - at);
@@ -144,8 +142,8 @@ TEST(MkinstRoundTrip, DumpRefusesFilesThatAreNotImages) {
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_NE(run.stderrText.find("not a script image (100 bytes"), std::string::npos) << run.stderrText;
 
-  std::string noMarker = ImageText(image::BlankImage());
-  noMarker[image::kMarkerOffset + 2] = 'x';
+  std::string noMarker = ImageText(format::image::BlankImage());
+  noMarker[format::image::kMarkerOffset + 2] = 'x';
   WriteBinaryFile(dir.File("nomarker.img"), noMarker);
   run = RunMkinst({"dump", dir.File("nomarker.img")});
   EXPECT_EQ(run.exitStatus, 1);

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/image.h"
+#include "format/image.h"
 #include "tests/support/mkinst_support.h"
 
 
@@ -19,7 +19,7 @@ using testing_support::RunProgram;
 using testing_support::ScratchDir;
 using testing_support::WriteBinaryFile;
 
-std::string HelloScript() { return ReadBinaryFile(std::string(SOURCE_DIR) + "/image/hello.inst"); }
+std::string HelloScript() { return ReadBinaryFile(std::string(SOURCE_DIR) + "/installers/hello.inst"); }
 
 std::string Filler(size_t n, char seed) {
   std::string bytes(n, '\0');
@@ -38,7 +38,7 @@ TEST(MkinstEmbed, WritesTheImageOverTheOneInTheEngine) {
   auto hello = CompileScript(dir, HelloScript(), "hello.inst");
   ASSERT_EQ(hello.exitStatus, 0) << hello.errors;
   std::string before = Elf(Filler(4996, 1)), after = Filler(3001, 2);
-  WriteBinaryFile(dir.File("engine"), before + ImageText(image::BlankImage()) + after);
+  WriteBinaryFile(dir.File("engine"), before + ImageText(format::image::BlankImage()) + after);
   auto run = RunMkinst({"embed", dir.File("hello.inst.img"), "-o", dir.File("out"), "--engine", dir.File("engine")});
   ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
   EXPECT_EQ(ReadBinaryFile(dir.File("out")), before + ImageText(hello.image) + after);
@@ -50,7 +50,7 @@ TEST(MkinstEmbed, RefusesAnEngineWithoutExactlyOneImage) {
   ScratchDir dir("mkinst-embed-refuse");
   auto hello = CompileScript(dir, HelloScript(), "hello.inst");
   ASSERT_EQ(hello.exitStatus, 0) << hello.errors;
-  std::string blank = ImageText(image::BlankImage());
+  std::string blank = ImageText(format::image::BlankImage());
   struct Case {
     const char* name;
     std::string engine;
@@ -77,7 +77,7 @@ TEST(MkinstEmbed, RefusesAnEngineWithoutExactlyOneImage) {
 TEST(MkinstEmbed, RefusesAnImageThatIsNotOne) {
   ScratchDir dir("mkinst-embed-notimage");
   WriteBinaryFile(dir.File("x.img"), "not an image");
-  WriteBinaryFile(dir.File("engine"), Elf(Filler(100, 7) + ImageText(image::BlankImage())));
+  WriteBinaryFile(dir.File("engine"), Elf(Filler(100, 7) + ImageText(format::image::BlankImage())));
   auto run = RunMkinst({"embed", dir.File("x.img"), "-o", dir.File("out"), "--engine", dir.File("engine")});
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_NE(run.stderrText.find("not a script image"), std::string::npos) << run.stderrText;
@@ -96,9 +96,9 @@ TEST(MkinstEmbed, RefusesWhatWouldCarryASecondHeaderAndMarker) {
   ASSERT_EQ(marked.exitStatus, 0) << marked.errors;
   std::string strayText = ImageText(hello.image);
   const std::string pattern = std::string("\x22") + std::string(34, '\xFE') + std::string("\x00\xFF\xFE\xFD\x00", 5);
-  strayText.replace(image::kTextOffset + 100 * image::kTextLineBytes + 1, pattern.size(), pattern);
+  strayText.replace(format::image::kTextOffset + 100 * format::image::kTextLineBytes + 1, pattern.size(), pattern);
   std::string before = Elf(Filler(4996, 1));
-  std::string plain = before + ImageText(image::BlankImage()) + Filler(3001, 2);
+  std::string plain = before + ImageText(format::image::BlankImage()) + Filler(3001, 2);
   std::string leading = plain;
   leading[before.size() - 34] = '\x22';  // a length byte 34 marker bytes ahead of the image's header
   struct Case {

@@ -15,7 +15,7 @@ using testing_support::RunMkinstWithTmpdir;
 using testing_support::ScratchDir;
 using testing_support::WriteBinaryFile;
 
-std::string HelloScript() { return ReadBinaryFile(std::string(SOURCE_DIR) + "/image/hello.inst"); }
+std::string HelloScript() { return ReadBinaryFile(std::string(SOURCE_DIR) + "/installers/hello.inst"); }
 
 TEST(MkinstRun, CompilesAndRunsWithTheHostOptions) {
   ScratchDir dir("mkinst-run");

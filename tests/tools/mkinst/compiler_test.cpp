@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/image.h"
+#include "format/image.h"
 #include "tests/support/mkinst_support.h"
 #include "tests/support/case_names.h"
 
@@ -17,38 +17,38 @@ using testing_support::CompileScript;
 using testing_support::ReadBinaryFile;
 using testing_support::ScratchDir;
 
-std::vector<uint8_t> Entry(const image::Bytes& image, int index) {
-  size_t at = image::kInstructionOffset + static_cast<size_t>(index) * 4;
+std::vector<uint8_t> Entry(const format::image::Bytes& image, int index) {
+  size_t at = format::image::kInstructionOffset + static_cast<size_t>(index) * 4;
   return {image[at], image[at + 1], image[at + 2], image[at + 3]};
 }
 
-std::vector<uint8_t> ParamsOf(const image::Bytes& image, int index, size_t count) {
+std::vector<uint8_t> ParamsOf(const format::image::Bytes& image, int index, size_t count) {
   std::vector<uint8_t> entry = Entry(image, index);
   size_t operand = entry[1] * 250u + entry[2];
   std::vector<uint8_t> params;
-  for (size_t i = 0; i < count; ++i) params.push_back(image[image::kParamOffset + operand + i]);
+  for (size_t i = 0; i < count; ++i) params.push_back(image[format::image::kParamOffset + operand + i]);
   return params;
 }
 
-std::string Line(const image::Bytes& image, int line) { return std::string(image::VisibleText(image, static_cast<size_t>(line))); }
+std::string Line(const format::image::Bytes& image, int line) { return std::string(format::image::VisibleText(image, static_cast<size_t>(line))); }
 
 TEST(MkinstCompile, WorkedExampleGivesTheBytesOfItsTable) {
-  image::Bytes expected = image::BlankImage();
+  format::image::Bytes expected = format::image::BlankImage();
   const uint8_t instructions[] = {0x38, 0x00, 0x00, 0x00, 0x3D, 0x00, 0x00, 0x00, 0x3E, 0x00, 0x04, 0x00,
                                   0x4F, 0x00, 0x08, 0x00, 0x3A, 0x00, 0x0B, 0x00, 0xC7, 0x00, 0x00, 0x00};
   const uint8_t params[] = {0x0A, 0x05, 0x0F, 0x01, 0x0D, 0x1B, 0x00, 0x00, 0x1B, 0x00, 0x14, 0x02};
-  std::copy(std::begin(instructions), std::end(instructions), expected.begin() + image::kInstructionOffset);
-  std::copy(std::begin(params), std::end(params), expected.begin() + image::kParamOffset);
+  std::copy(std::begin(instructions), std::end(instructions), expected.begin() + format::image::kInstructionOffset);
+  std::copy(std::begin(params), std::end(params), expected.begin() + format::image::kParamOffset);
   const char hello[] = "Hello";
-  std::copy(hello, hello + 5, expected.begin() + image::kTextOffset + 1);
+  std::copy(hello, hello + 5, expected.begin() + format::image::kTextOffset + 1);
 
   ScratchDir dir("mkinst-worked");
-  std::string script = ReadBinaryFile(std::string(SOURCE_DIR) + "/image/hello.inst");
+  std::string script = ReadBinaryFile(std::string(SOURCE_DIR) + "/installers/hello.inst");
   ASSERT_FALSE(script.empty());
   auto result = CompileScript(dir, script);
   ASSERT_EQ(result.exitStatus, 0) << result.errors;
   ASSERT_TRUE(result.wroteImage);
-  for (size_t i = 0; i < image::kImageBytes; ++i)
+  for (size_t i = 0; i < format::image::kImageBytes; ++i)
     ASSERT_EQ(result.image[i], expected[i]) << "first difference at byte " << i;
   EXPECT_EQ(result.errors, "");
 }
@@ -157,12 +157,12 @@ TEST(MkinstCompile, UnusedSpaceIsFilledAndInstructionsWithoutDataPointAtZero) {
   EXPECT_EQ(Entry(result.image, 3), (std::vector<uint8_t>{199, 0, 0, 0}));
   EXPECT_EQ(Entry(result.image, 4), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}));
   EXPECT_EQ(Entry(result.image, 234), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}));
-  EXPECT_EQ(result.image[image::kParamOffset + 1], 0xFD);
-  EXPECT_EQ(result.image[image::kParamOffset + 959], 0xFD);
-  size_t line1 = image::kTextOffset + image::kTextLineBytes;
+  EXPECT_EQ(result.image[format::image::kParamOffset + 1], 0xFD);
+  EXPECT_EQ(result.image[format::image::kParamOffset + 959], 0xFD);
+  size_t line1 = format::image::kTextOffset + format::image::kTextLineBytes;
   EXPECT_EQ(result.image[line1], 80);
   EXPECT_EQ(result.image[line1 + 80], 0xFE);
-  EXPECT_EQ(image::DecodeHeader(result.image), std::string(image::kHeaderText));
+  EXPECT_EQ(format::image::DecodeHeader(result.image), std::string(format::image::kHeaderText));
 }
 
 TEST(MkinstCompile, HeaderDirectiveSetsTheStoredHeader) {
@@ -170,13 +170,13 @@ TEST(MkinstCompile, HeaderDirectiveSetsTheStoredHeader) {
   auto result = CompileScript(dir, ".header \"Starfield\"\nend\n");
   ASSERT_EQ(result.exitStatus, 0) << result.errors;
   EXPECT_EQ(result.image[0], 34);
-  EXPECT_EQ(image::DecodeHeader(result.image), "Starfield" + std::string(25, ' '));
-  EXPECT_EQ(result.image[1], static_cast<uint8_t>('S' + image::kHeaderOffsetAmount));
+  EXPECT_EQ(format::image::DecodeHeader(result.image), "Starfield" + std::string(25, ' '));
+  EXPECT_EQ(result.image[1], static_cast<uint8_t>('S' + format::image::kHeaderOffsetAmount));
 
   auto shorter = CompileScript(dir, ".header \"Starfield\" length=9\nend\n");
   ASSERT_EQ(shorter.exitStatus, 0) << shorter.errors;
   EXPECT_EQ(shorter.image[0], 9);
-  EXPECT_EQ(image::DecodeHeader(shorter.image), "Starfield");
+  EXPECT_EQ(format::image::DecodeHeader(shorter.image), "Starfield");
 }
 
 }  // namespace

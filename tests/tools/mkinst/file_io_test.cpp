@@ -50,7 +50,7 @@ std::vector<OutputCase> OutputCases() {
 class MkinstOutputs : public ::testing::Test {
  protected:
   void SetUp() override {
-    WriteBinaryFile(dir_.File("hello.inst"), ReadBinaryFile(std::string(SOURCE_DIR) + "/image/hello.inst"));
+    WriteBinaryFile(dir_.File("hello.inst"), ReadBinaryFile(std::string(SOURCE_DIR) + "/installers/hello.inst"));
     ASSERT_EQ(RunMkinst({"compile", dir_.File("hello.inst"), "-o", dir_.File("hello.img")}).exitStatus, 0);
     WriteBinaryFile(dir_.File("README.TXT"), "the readme\n");
     ASSERT_EQ(RunMkinst({"pack", dir_.File("app.lzw"), dir_.File("README.TXT")}).exitStatus, 0);

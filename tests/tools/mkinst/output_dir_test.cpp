@@ -19,7 +19,7 @@ using testing_support::WriteBinaryFile;
 TEST(OutputDirectory, IsMadeWhenMissing) {
   ScratchDir dir("output-dir");
   RunResult compiled = RunMkinst(
-      {"compile", std::string(SOURCE_DIR) + "/image/hello.inst", "-o", dir.File("images/v1/hello.img"), "--quiet"});
+      {"compile", std::string(SOURCE_DIR) + "/installers/hello.inst", "-o", dir.File("images/v1/hello.img"), "--quiet"});
   ASSERT_EQ(compiled.exitStatus, 0) << compiled.stderrText;
   EXPECT_EQ(ReadBinaryFile(dir.File("images/v1/hello.img")).size(), 18140u);
   RunResult embedded = RunMkinst({"embed", dir.File("images/v1/hello.img"), "-o", dir.File("dist/disk1/INSTALL")});
@@ -31,7 +31,7 @@ TEST(OutputDirectory, SaysWhyItCannotBeMade) {
   ScratchDir dir("output-dir-refused");
   WriteBinaryFile(dir.File("plain"), "a file, not a directory");
   RunResult compiled = RunMkinst(
-      {"compile", std::string(SOURCE_DIR) + "/image/hello.inst", "-o", dir.File("hello.img"), "--quiet"});
+      {"compile", std::string(SOURCE_DIR) + "/installers/hello.inst", "-o", dir.File("hello.img"), "--quiet"});
   ASSERT_EQ(compiled.exitStatus, 0) << compiled.stderrText;
   struct Case {
     std::vector<std::string> args;
@@ -40,7 +40,7 @@ TEST(OutputDirectory, SaysWhyItCannotBeMade) {
       {{"embed", dir.File("hello.img"), "-o", dir.File("plain/sub/INSTALL")},
        "mkinst: cannot make the directory " + dir.File("plain/sub") + ": " + dir.File("plain") +
            " is not a directory; nothing written\n"},
-      {{"compile", std::string(SOURCE_DIR) + "/image/hello.inst", "-o", dir.File("plain/x.img"), "--quiet"},
+      {{"compile", std::string(SOURCE_DIR) + "/installers/hello.inst", "-o", dir.File("plain/x.img"), "--quiet"},
        "mkinst: cannot make the directory " + dir.File("plain") + ": " + dir.File("plain") +
            " is not a directory; no image written\n"},
   };

@@ -120,7 +120,7 @@ TEST(MkinstWarning, NoneForWhatIsMeant) {
 }
 
 TEST(MkinstWarning, NoneInTheProjectsOwnScripts) {
-  for (const auto& entry : std::filesystem::directory_iterator(std::string(SOURCE_DIR) + "/image")) {
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(SOURCE_DIR) + "/installers")) {
     if (entry.path().extension() != ".inst") continue;
     ScratchDir dir("mkinst-own-scripts");
     auto run = RunMkinst({"compile", entry.path().string(), "-o", dir.File("out.img"), "-Werror"});

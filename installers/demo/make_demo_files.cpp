@@ -11,7 +11,7 @@
 #include <iterator>
 #include <system_error>
 
-#include "image/demo/payload.h"
+#include "installers/demo/payload.h"
 
 namespace fs = std::filesystem;
 
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
   }
 
   // The installation's order: the first archive goes into the destination
-  // itself, the others into directories below it (see image/demo.inst).
+  // itself, the others into directories below it (see installers/demo.inst).
   const std::vector<demo::Archive> archives = {
       {"PROGRAM",
        {{"ALMANAC.COM", demo::ProgramFile()},

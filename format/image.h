@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace image {
+namespace format::image {
 
 constexpr size_t kImageBytes = 18140;
 constexpr size_t kHeaderOffset = 0;
@@ -73,4 +73,4 @@ std::string DecodeHeader(const Bytes& image);
 // trailing FEh bytes removed. `line` must be below 200.
 std::string_view VisibleText(const Bytes& image, size_t line);
 
-}  // namespace image
+}  // namespace format::image

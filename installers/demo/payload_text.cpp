@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "image/demo/payload.h"
+#include "installers/demo/payload.h"
 
 namespace demo {
 namespace {

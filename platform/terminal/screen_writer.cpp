@@ -1,4 +1,4 @@
-#include "platform/terminal/screen.h"
+#include "platform/terminal/screen_writer.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
-#include "engine/image.h"
+#include "format/image.h"
 
 #include <algorithm>
 
-namespace image {
+namespace format::image {
 
 std::string DecodeHeader(const Bytes& image) {
   size_t length = std::min<size_t>(image[kHeaderOffset], kHeaderChars);
@@ -22,4 +22,4 @@ std::string_view VisibleText(const Bytes& image, size_t line) {
   return {reinterpret_cast<const char*>(chars), length};
 }
 
-}  // namespace image
+}  // namespace format::image

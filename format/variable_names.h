@@ -7,10 +7,10 @@
 #include <array>
 #include <string_view>
 
-namespace engine {
+namespace format {
 
 inline constexpr std::array<std::string_view, 9> kVariableNames = {
     "$CHOICERESULT", "$INPUTRESULT", "$BOOTDRIVE", "$CURRENTPATH", "$CURRENTDRIVE",
     "$CURRENTDIR",   "$USERVAR1",    "$USERVAR2",  "$USERVAR3"};
 
-}  // namespace engine
+}  // namespace format

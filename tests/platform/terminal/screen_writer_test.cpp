@@ -10,7 +10,7 @@
 
 #include "platform/host.h"
 #include "platform/platform.h"
-#include "platform/terminal/screen.h"
+#include "platform/terminal/screen_writer.h"
 
 namespace {
 
