@@ -15,7 +15,7 @@ SpinGuard gSpin;
 
 // What tells one screen from another for the guard: every cell with its
 // attribute, and the cursor.
-std::string ScreenState() {
+[[gnu::cold]] std::string ScreenState() {
   const ConsoleState& console = Console();
   std::string state(console.cells.begin(), console.cells.end());
   state += static_cast<char>(console.cursorX);
@@ -53,7 +53,8 @@ std::string ScreenState() {
 
 void ResetAnswerFeed() { gSpin.Reset(); }
 
-bool FeedAnswerRule() {
+// A key wait comes at a person's pace: small rather than fast (cold).
+[[gnu::cold]] bool FeedAnswerRule() {
   HostOptions& host = Host();
   if (host.answers.empty()) return false;
   const int index = MatchAnswerRule(host.answers, ScreenText());

@@ -2,6 +2,7 @@
 #include "platform/answer_rules.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "base/ascii.h"
 #include "platform/host.h"
@@ -22,14 +23,18 @@ bool Blank(std::string_view line) {
 
 }  // namespace
 
-std::string ParseAnswerRule(std::string_view text, std::string_view origin, AnswerRule& rule) {
+// The rules are read once, at the start, and tried only at key waits: each
+// function here is built small rather than fast (cold).
+[[gnu::cold]] std::string ParseAnswerRule(std::string_view text, std::string_view origin, AnswerRule& rule) {
   const size_t eq = text.find('=');
   if (eq == std::string_view::npos) return Named(origin, text, "a rule is PATTERN=KEYS, and this one has no '='");
   if (eq == 0) return Named(origin, text, "the rule's pattern is empty (it would match every screen)");
   if (eq + 1 == text.size()) return Named(origin, text, "the rule has no keys after '='");
   AnswerRule parsed;
-  if (std::string error = ParseKeyNotation(text.substr(eq + 1), parsed.keys, "the rule's keys"); !error.empty())
+  std::deque<int> keys;
+  if (std::string error = ParseKeyNotation(text.substr(eq + 1), keys, "the rule's keys"); !error.empty())
     return Named(origin, text, error);
+  parsed.keys.assign(keys.begin(), keys.end());
   parsed.pattern.assign(text.substr(0, eq));
   parsed.text.assign(text);
   parsed.origin.assign(origin);
@@ -37,7 +42,7 @@ std::string ParseAnswerRule(std::string_view text, std::string_view origin, Answ
   return {};
 }
 
-std::string ParseAnswerRules(std::string_view contents, std::string_view path, std::vector<AnswerRule>& rules) {
+[[gnu::cold]] std::string ParseAnswerRules(std::string_view contents, std::string_view path, std::vector<AnswerRule>& rules) {
   const size_t given = rules.size();
   size_t lineNumber = 0;
   while (!contents.empty()) {
@@ -58,19 +63,19 @@ std::string ParseAnswerRules(std::string_view contents, std::string_view path, s
   return {};
 }
 
-bool OccursFolded(std::string_view text, std::string_view pattern) {
+[[gnu::cold]] bool OccursFolded(std::string_view text, std::string_view pattern) {
   if (pattern.empty() || pattern.size() > text.size()) return false;
   const auto same = [](char a, char b) { return base::LowerChar(a) == base::LowerChar(b); };
   return std::search(text.begin(), text.end(), pattern.begin(), pattern.end(), same) != text.end();
 }
 
-int MatchAnswerRule(const std::vector<AnswerRule>& rules, std::string_view screenText) {
+[[gnu::cold]] int MatchAnswerRule(const std::vector<AnswerRule>& rules, std::string_view screenText) {
   for (size_t i = 0; i < rules.size(); ++i)
     if (OccursFolded(screenText, rules[i].pattern)) return static_cast<int>(i);
   return -1;
 }
 
-bool SpinGuard::Fired(int rule, std::string_view screen) {
+[[gnu::cold]] bool SpinGuard::Fired(int rule, std::string_view screen) {
   if (rule != rule_ || screen != screen_) {
     rule_ = rule;
     screen_.assign(screen);

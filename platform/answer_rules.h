@@ -13,7 +13,6 @@
 // dropped.
 #pragma once
 
-#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +21,7 @@ namespace platform {
 
 struct AnswerRule {
   std::string pattern;
-  std::deque<int> keys;  // as ParseKeyNotation gives them
+  std::vector<int> keys;  // as ParseKeyNotation gives them
   std::string text;      // the rule as written, for the lines said at the end
   std::string origin;    // "--answer" or "FILE:LINE"
 };

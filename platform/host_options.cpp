@@ -133,14 +133,14 @@ std::string ApplyKeysFile(const std::string& value, HostOptions& o, std::string&
   return ParseKeyNotation(text, o.fedKeys);
 }
 
-std::string ApplyAnswer(const std::string& value, HostOptions& o, std::string&) {
+[[gnu::cold]] std::string ApplyAnswer(const std::string& value, HostOptions& o, std::string&) {
   AnswerRule rule;
   if (std::string error = ParseAnswerRule(value, "--answer", rule); !error.empty()) return error;
   o.answers.push_back(std::move(rule));
   return {};
 }
 
-std::string ApplyAnswers(const std::string& value, HostOptions& o, std::string&) {
+[[gnu::cold]] std::string ApplyAnswers(const std::string& value, HostOptions& o, std::string&) {
   std::string text;
   if (std::string failure = ReadHostFile(value, kKeysFileLimitBytes, text); !failure.empty())
     return "--answers " + value + ": " + failure;
@@ -311,8 +311,9 @@ std::string HostUsage() {
   return text;
 }
 
-std::string ParseHostOptions(const std::vector<std::string>& args, HostOptions& options,
-                             std::string& action) {
+// Run once, at the start: built small rather than fast (cold).
+[[gnu::cold]] std::string ParseHostOptions(const std::vector<std::string>& args, HostOptions& options,
+                                           std::string& action) {
   size_t i = 0;
   for (; i < args.size(); ++i) {
     const std::string& arg = args[i];

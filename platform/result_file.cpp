@@ -61,7 +61,7 @@ constexpr EndNameRow kEndNames[] = {
   out += items.empty() ? "]" : "\n  ]";
 }
 
-std::vector<std::string> DosTexts(const std::vector<std::string>& paths) {
+[[gnu::cold]] std::vector<std::string> DosTexts(const std::vector<std::string>& paths) {
   std::vector<std::string> texts;
   for (const std::string& path : paths) texts.push_back(DosTextUtf8(path));
   return texts;
@@ -100,15 +100,15 @@ std::string DosTextUtf8(std::string_view dosText) {
   return out;
 }
 
-void SetRunMade(RunMade made) { gRunMade = std::move(made); }
+[[gnu::cold]] void SetRunMade(RunMade made) { gRunMade = std::move(made); }
 const RunMade& LastRunMade() { return gRunMade; }
 
-std::string OpenResultFile(const std::string& path) {
+[[gnu::cold]] std::string OpenResultFile(const std::string& path) {
   gRunMade = RunMade{};
   return gResult.Open(path);
 }
 bool WriteResultFile(std::string_view text) { return gResult.Write(text); }
-void CloseResultFile() {
+[[gnu::cold]] void CloseResultFile() {
   gRunMade = RunMade{};
   gResult.Close();
 }

@@ -3,7 +3,6 @@
 // the screen's text without regard to case, and the spin guard's count.
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -18,7 +17,7 @@ struct SoundRule {
   const char* what;
   const char* text;
   const char* pattern;
-  std::deque<int> keys;
+  std::vector<int> keys;
 };
 
 const SoundRule kSoundRules[] = {
@@ -79,7 +78,7 @@ TEST(AnswerRules, AFileSkipsCommentsAndBlankLinesAndNamesEachRuleByItsLine) {
   ASSERT_EQ(platform::ParseAnswerRules(file, "a.txt", rules), "");
   ASSERT_EQ(rules.size(), 3u);
   EXPECT_EQ(rules[1].pattern, "File already exists:");
-  EXPECT_EQ(rules[1].keys, std::deque<int>{'Y'}) << "the CR before the LF is no key";
+  EXPECT_EQ(rules[1].keys, std::vector<int>{'Y'}) << "the CR before the LF is no key";
   EXPECT_EQ(rules[1].origin, "a.txt:3");
   EXPECT_EQ(rules[2].pattern, "Destination");
   EXPECT_EQ(rules[2].origin, "a.txt:6");
