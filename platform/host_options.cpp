@@ -242,14 +242,16 @@ constexpr HostOption kHostOptions[] = {
      "exit status of a quit (a dialog's ESC, a failed check;\n"
      "default 0, as on DOS)"},
     {"--answer", OptionValue::kRequired, ApplyAnswer, "--answer PATTERN=KEYS",
-     "an answer rule: at a key wait with no fed key left, the first\n"
-     "rule whose PATTERN the screen shows (case aside) feeds its KEYS\n"
-     "(repeatable, tried in order; --keys notation)"},
+     "an answer rule: at a key wait with no fed key left,\n"
+     "the first rule whose PATTERN the screen shows (case\n"
+     "aside) feeds its KEYS (repeatable, tried in order)"},
     {"--answers", OptionValue::kRequired, ApplyAnswers, "--answers FILE",
-     "answer rules from FILE, one PATTERN=KEYS a line ('#' comments)"},
+     "answer rules from FILE, one PATTERN=KEYS a line\n"
+     "('#' comments, blank lines skipped)"},
     {"--result", OptionValue::kRequired, ApplyResult, "--result FILE",
-     "write a summary of the run to FILE as JSON when it ends: status,\n"
-     "end, screen, directories, files, removed, log"},
+     "write a summary of the run to FILE as JSON when it\n"
+     "ends: status, end, screen, directories, files,\n"
+     "removed, log"},
     {"--fault", OptionValue::kRequired, ApplyFault, "--fault CALL:N:CODE[:COUNT]",
      "testing aid: from the N-th use of the DOS call CALL on, COUNT\n"
      "uses (default 1) fail with DOS status CODE (repeatable). CALL is\n"
@@ -282,8 +284,8 @@ constexpr std::string_view kUsageTail =
     "run-time errors, 255 Ctrl-C, 128+N a signal N from outside that ends a program\n"
     "(129 hang-up, 131 quit, 138 SIGUSR1, 143 termination ...), 7 the run ended but its\n"
     "--dump or --result could not be written. With --quit-status N a quit ends with N\n"
-    "instead of 0. An answer rule that fires 10 times in a row on a screen its keys do\n"
-    "not change ends the run with status 3.\n";
+    "instead of 0. An answer rule that fires 10 times in a row on a screen its keys\n"
+    "do not change ends the run with status 3.\n";
 
 // The column where an option's help begins; a longer left column puts its
 // help on the lines below.
