@@ -225,6 +225,7 @@ uint8_t ReadKeyFor(bool lineInput) {
     gClearScanOwed = false;
     return kScanClear;
   }
+  KeyWaitBegins();
   for (;;) {
     PollBreak();
     const int key = NextKey();

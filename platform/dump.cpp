@@ -25,7 +25,7 @@ namespace platform {
   return text;
 }
 
-std::string FormatDump(int exitStatus) {
+std::string FormatScreenState() {
   const ConsoleState& console = Console();
   std::string out;
   out.reserve(8000);
@@ -43,8 +43,9 @@ std::string FormatDump(int exitStatus) {
   out += "cursor " + std::to_string(console.cursorX) + " " + std::to_string(console.cursorY) +
          (console.CursorHidden() ? " hidden\n" : " shown\n");
   out += "slept " + std::to_string(console.sleptMs) + "\n";
-  out += "exit " + std::to_string(exitStatus) + "\n";
   return out;
 }
+
+std::string FormatDump(int exitStatus) { return FormatScreenState() + "exit " + std::to_string(exitStatus) + "\n"; }
 
 }  // namespace platform

@@ -40,6 +40,7 @@ struct HostOptions {
   std::vector<FaultSpec> faults;  // --fault, in the order given
   std::string tracePath;          // --trace
   std::string recordPath;         // --record
+  std::string screensPath;        // --screens
   int quitStatus = 0;             // --quit-status
   std::vector<AnswerRule> answers;  // --answer and --answers, in the order given
   std::string resultPath;         // --result
@@ -80,6 +81,19 @@ std::string ParseKeyNotation(std::string_view text, std::deque<int>& keys, std::
 std::string OpenRunRecords(const HostOptions& options);
 void KeyRead(int key);
 std::string CloseRunRecords(int exitStatus);
+// The screens of --screens (screen_record.cpp), one dump file per key wait.
+// OpenScreenRecord makes the directory ready (an error text when it cannot
+// be); KeyWaitBegins takes the screen when ReadKey starts to wait,
+// ScreenKeyRead the key that ends the wait, CloseScreenRecord writes a wait
+// the run ended at and returns what could not be written, as lines for
+// standard error. Nothing is done when the option was not given.
+std::string OpenScreenRecord(const std::string& directory);
+void KeyWaitBegins();
+void ScreenKeyRead(int key);
+std::string CloseScreenRecord(int exitStatus);
+// The offset of the instruction being run, or -1 before the first one (the
+// banner's key wait).
+int InstructionAt();
 // A key in the --keys notation: `second` is the scan code after a 0 byte,
 // or -1; kFedCtrlC gives <C-c>.
 std::string FormatKey(int first, int second);
@@ -167,6 +181,8 @@ std::string StartDos();
 
 // The screen dump of the host interface (25 + 1 + 25 + 3 lines).
 std::string FormatDump(int exitStatus);
+// Its lines up to "slept": the screen as it is, before any exit status.
+std::string FormatScreenState();
 
 // The --dump file (dump_file.cpp). OpenDumpFile opens, or creates, a
 // regular file without waiting and keeps it open; it returns why the path

@@ -180,6 +180,11 @@ std::string ApplyRecord(const std::string& value, HostOptions& o, std::string&) 
   return {};
 }
 
+std::string ApplyScreens(const std::string& value, HostOptions& o, std::string&) {
+  o.screensPath = value;
+  return {};
+}
+
 std::string ApplyQuitStatus(const std::string& value, HostOptions& o, std::string&) {
   uint64_t status = 0;
   if (!ParseUnsigned(value, 255, status)) return "--quit-status " + value + ": wants 0..255";
@@ -238,6 +243,11 @@ constexpr HostOption kHostOptions[] = {
     {"--record", OptionValue::kRequired, ApplyRecord, "--record FILE",
      "write every key read to FILE in the --keys notation, so\n"
      "that --keys-file FILE replays the run"},
+    {"--screens", OptionValue::kRequired, ApplyScreens, "--screens DIR",
+     "write the screen of every key wait to DIR/0001.dump,\n"
+     "0002.dump ...: the --dump lines up to slept, then the\n"
+     "instruction's offset (at N) and the key read (key KEY),\n"
+     "or the run's end at its last wait (ended STATUS)"},
     {"--quit-status", OptionValue::kRequired, ApplyQuitStatus, "--quit-status N",
      "exit status of a quit (a dialog's ESC, a failed check;\n"
      "default 0, as on DOS)"},

@@ -164,6 +164,8 @@ void RunError(int errorNumber, uint32_t location) {
 
 void SetRunErrorLocation(uint16_t location) { gRunErrorLocation = location; }
 
+int InstructionAt() { return gStepsTaken == 0 ? -1 : gRunErrorLocation; }
+
 void RangeError(uint16_t site) { RunError(201, (static_cast<uint32_t>(gRunErrorLocation) << 16) | site); }
 
 void PollBreak() {

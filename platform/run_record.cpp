@@ -98,10 +98,11 @@ std::string OpenRunRecords(const HostOptions& options) {
     if (std::string error = gTrace.Open(options.tracePath, "--trace"); !error.empty()) return error;
   if (!options.recordPath.empty())
     if (std::string error = gRecord.Open(options.recordPath, "--record"); !error.empty()) return error;
-  return {};
+  return OpenScreenRecord(options.screensPath);
 }
 
 void KeyRead(int key) {
+  ScreenKeyRead(key);
   if (gPendingExtended) {
     gPendingExtended = false;
     KeyNoted(FormatKey(0, key));
@@ -124,6 +125,7 @@ std::string CloseRunRecords(int exitStatus) {
     gTrace.Write("exit " + std::to_string(exitStatus) + "\n");
   }
   if (!gRecord.atLineStart) gRecord.Write("\n");
+  problems += CloseScreenRecord(exitStatus);
   if (!gTrace.Close()) problems += "INSTALL: the trace could not be written in full to " + gTrace.path + "\n";
   if (!gRecord.Close()) problems += "INSTALL: the key record could not be written in full to " + gRecord.path + "\n";
   return problems;

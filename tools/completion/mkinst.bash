@@ -1,12 +1,13 @@
 # Bash completion for mkinst: the commands, each command's options, the
-# files each argument names, and behind `mkinst run SCRIPT` the host options
+# files each argument names, and behind `mkinst run SCRIPT` (and
+# `mkinst storyboard SCRIPT_OR_DISK`) the host options
 # of INSTALL. Installed as share/bash-completion/completions/mkinst; works
 # with or without the bash-completion package (nothing of it is used).
 # The tables below are the only place to extend: tests/e2e/install checks them
 # against what `mkinst --help` and `INSTALL --help` list.
 
 # The commands, as `mkinst --help` lists them, and the words of mkinst itself.
-_mkinst_commands="compile dump embed list pack run unpack verify help --help --version"
+_mkinst_commands="compile dump embed list pack run storyboard unpack verify help --help --version"
 
 # The options of each command's usage line.
 declare -gA _mkinst_options=(
@@ -16,14 +17,15 @@ declare -gA _mkinst_options=(
   [list]=""
   [pack]="--force"
   [run]="--engine --quiet -Werror"
+  [storyboard]="--engine --quiet -Werror -o"
   [unpack]=""
   [verify]=""
 )
 
 # What each command's arguments name, in order; a kind ending in "..." also
 # stands for every argument after it. Kinds: file, dir, script (*.inst),
-# image (*.img), text (a value of its own: nothing is offered); `run` stops
-# at its script, behind which come INSTALL's options.
+# image (*.img), text (a value of its own: nothing is offered); `run` and
+# `storyboard` stop at their script, behind which come INSTALL's options.
 declare -gA _mkinst_arguments=(
   [compile]="script"
   [dump]="file"
@@ -31,6 +33,7 @@ declare -gA _mkinst_arguments=(
   [list]="file"
   [pack]="file..."
   [run]="script"
+  [storyboard]="file"
   [unpack]="file dir"
   [verify]="file..."
 )
@@ -40,6 +43,7 @@ declare -gA _mkinst_arguments=(
 declare -gA _mkinst_values=(
   [-o]="file"
   [--engine]="file"
+  [storyboard -o]="dir"
 )
 
 # INSTALL's host options (`INSTALL --help`), for `mkinst run SCRIPT ...`, and
@@ -49,8 +53,8 @@ declare -gA _mkinst_engine_options=(
   [--dos-version]="text" [--video-mode]="text" [--device]="text"
   [--image]="file" [--keys]="text" [--keys-file]="file" [--headless]=""
   [--max-steps]="text" [--dump]="file" [--trace]="file" [--record]="file"
-  [--quit-status]="text" [--answer]="text" [--answers]="file" [--result]="file"
-  [--fault]="text" [--help]="" [--version]=""
+  [--screens]="dir" [--quit-status]="text" [--answer]="text" [--answers]="file"
+  [--result]="file" [--fault]="text" [--help]="" [--version]=""
 )
 
 declare -gA _mkinst_extensions=([script]="inst" [image]="img")
@@ -86,7 +90,7 @@ _mkinst() {
   [[ -v "_mkinst_options[$command]" ]] || return
 
   # Count the arguments before the cursor, stepping over option values; in
-  # `run`, everything behind the script is INSTALL's.
+  # `run` and `storyboard`, everything behind the script is INSTALL's.
   local i word positional=0 engine=0
   for ((i = 2; i < COMP_CWORD; i++)); do
     word=${COMP_WORDS[i]}
@@ -97,7 +101,7 @@ _mkinst() {
     fi
     [[ $word == -* ]] && continue
     ((positional++))
-    [[ $command == run ]] && engine=1
+    [[ $command == run || $command == storyboard ]] && engine=1
   done
 
   if ((engine)); then

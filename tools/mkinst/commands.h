@@ -16,6 +16,7 @@ int RunEmbed(const std::vector<std::string>& args);
 int RunList(const std::vector<std::string>& args);
 int RunPack(const std::vector<std::string>& args);
 int RunRun(const std::vector<std::string>& args);
+int RunStoryboard(const std::vector<std::string>& args);
 int RunUnpack(const std::vector<std::string>& args);
 int RunVerify(const std::vector<std::string>& args);
 

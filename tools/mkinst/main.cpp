@@ -48,6 +48,12 @@ constexpr Subcommand kSubcommands[] = {
      "status, or 1 when the script has errors "
      "or the engine cannot be started",
      mkinst::RunRun},
+    {"storyboard", "storyboard [--engine INSTALL] [--quiet] [-Werror] SCRIPT_OR_DISK -o DIR [INSTALL host options ...]",
+     "run the installation headless (a script source compiled as run does, an image, "
+     "an INSTALL or the disk holding it) with the host options given, and write every "
+     "screen it waited for a key at as DIR/NNNN.html and DIR/index.html showing them in "
+     "order, each with the key then pressed and the instruction it stopped at",
+     mkinst::RunStoryboard},
     {"unpack", "unpack ARCHIVE DIR", "extract every member of an archive into DIR, as an installation would",
      mkinst::RunUnpack},
     {"verify", "verify ARCHIVE...",

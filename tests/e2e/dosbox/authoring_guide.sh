@@ -25,7 +25,7 @@ fail() {
   exit 1
 }
 [ -f "$GUIDE" ] || fail "$GUIDE is missing"
-for program in INSTALL mkinst release/INSTALL; do
+for program in INSTALL mkinst dump_html release/INSTALL; do
   [ -x "$BUILD_DIR/$program" ] || fail "$BUILD_DIR/$program is missing"
 done
 
@@ -34,6 +34,7 @@ trap 'rm -rf "$WORK"' EXIT
 mkdir -p "$WORK/run/build/release" "$WORK/steps" "$WORK/home"
 ln -s "$BUILD_DIR/INSTALL" "$WORK/run/build/INSTALL"
 ln -s "$BUILD_DIR/mkinst" "$WORK/run/build/mkinst"
+ln -s "$BUILD_DIR/dump_html" "$WORK/run/build/dump_html"
 ln -s "$BUILD_DIR/release/INSTALL" "$WORK/run/build/release/INSTALL"
 mkdir -p "$WORK/run/build/lantern"
 printf 'x<Enter>\n<Enter>\n<Enter>\n<Enter>\n<Esc>\n' >"$WORK/run/build/lantern/keys.txt"
