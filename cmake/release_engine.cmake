@@ -39,3 +39,12 @@ add_custom_command(TARGET install_release POST_BUILD
   COMMAND $<TARGET_FILE:mkinst> embed ${CMAKE_BINARY_DIR}/image/release.img
           --engine $<TARGET_FILE:install_release> -o $<TARGET_FILE:install_release>
   VERBATIM)
+
+# The host layer's start, options, records and end run once a run or at a
+# key wait, at a person's pace: in the release engine they are built small
+# rather than fast, to keep it within what an installation disk spares.
+set(release_small_sources host.cpp host_options.cpp host_process.cpp answer_rules.cpp answer_feed.cpp
+    result_file.cpp run_record.cpp dump.cpp final_file.cpp screen_record.cpp terminal/keys.cpp)
+list(TRANSFORM release_small_sources PREPEND ${CMAKE_SOURCE_DIR}/platform/)
+set_property(SOURCE ${release_small_sources} APPEND PROPERTY COMPILE_OPTIONS
+             $<$<STREQUAL:$<TARGET_PROPERTY:NAME>,install_release>:-Os>)

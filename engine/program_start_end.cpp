@@ -40,9 +40,8 @@ void TellEarlyEnd() {
   platform::SayAtEnd(Utf8(line + "."));
 }
 
-// What the run made, as the actions reported it, for the --result file
-// (cold: made once, on the way out).
-[[gnu::cold]] platform::RunMade RunMadeFromLedger() {
+// What the run made, as the actions reported it, for the --result file.
+platform::RunMade RunMadeFromLedger() {
   const actions::RunLedger& ledger = actions::Ledger();
   platform::RunMade made;
   made.directories = ledger.directories;

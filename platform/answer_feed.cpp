@@ -15,7 +15,7 @@ SpinGuard gSpin;
 
 // What tells one screen from another for the guard: every cell with its
 // attribute, and the cursor.
-[[gnu::cold]] std::string ScreenState() {
+std::string ScreenState() {
   const ConsoleState& console = Console();
   std::string state(console.cells.begin(), console.cells.end());
   state += static_cast<char>(console.cursorX);
@@ -24,9 +24,8 @@ SpinGuard gSpin;
   return state;
 }
 
-// The row where the rule's pattern shows, without its outer blanks. (Cold,
-// as what is said at the end is: made once, small rather than fast.)
-[[gnu::cold]] std::string RowShowing(const std::string& pattern, int& rowNumber) {
+// The row where the rule's pattern shows, without its outer blanks.
+std::string RowShowing(const std::string& pattern, int& rowNumber) {
   const std::vector<std::string> rows = ScreenRows();
   for (size_t i = 0; i < rows.size(); ++i) {
     if (!OccursFolded(rows[i], pattern)) continue;
@@ -39,7 +38,7 @@ SpinGuard gSpin;
   return {};
 }
 
-[[noreturn, gnu::cold]] void EndSpinning(const AnswerRule& rule) {
+[[noreturn]] void EndSpinning(const AnswerRule& rule) {
   SayAtEnd("INSTALL: the answer rule " + rule.origin + " '" + rule.text + "' fired " +
            std::to_string(SpinGuard::kLimit) + " times in a row on a screen its keys do not change, " +
            ScreenPlace() + "; ending with status 3");
@@ -53,8 +52,7 @@ SpinGuard gSpin;
 
 void ResetAnswerFeed() { gSpin.Reset(); }
 
-// A key wait comes at a person's pace: small rather than fast (cold).
-[[gnu::cold]] bool FeedAnswerRule() {
+bool FeedAnswerRule() {
   HostOptions& host = Host();
   if (host.answers.empty()) return false;
   const int index = MatchAnswerRule(host.answers, ScreenText());

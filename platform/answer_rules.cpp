@@ -14,8 +14,8 @@ bool Blank(std::string_view line) {
   return std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t'; });
 }
 
-// "FILE:3 'Continue': why" (cold: an error is said once, before the run).
-[[gnu::cold]] std::string Named(std::string_view origin, std::string_view text, std::string_view why) {
+// "FILE:3 'Continue': why".
+std::string Named(std::string_view origin, std::string_view text, std::string_view why) {
   std::string named(origin);
   named.append(" '").append(text).append("': ").append(why);
   return named;
@@ -23,9 +23,7 @@ bool Blank(std::string_view line) {
 
 }  // namespace
 
-// The rules are read once, at the start, and tried only at key waits: each
-// function here is built small rather than fast (cold).
-[[gnu::cold]] std::string ParseAnswerRule(std::string_view text, std::string_view origin, AnswerRule& rule) {
+std::string ParseAnswerRule(std::string_view text, std::string_view origin, AnswerRule& rule) {
   const size_t eq = text.find('=');
   if (eq == std::string_view::npos) return Named(origin, text, "a rule is PATTERN=KEYS, and this one has no '='");
   if (eq == 0) return Named(origin, text, "the rule's pattern is empty (it would match every screen)");
@@ -42,7 +40,7 @@ bool Blank(std::string_view line) {
   return {};
 }
 
-[[gnu::cold]] std::string ParseAnswerRules(std::string_view contents, std::string_view path, std::vector<AnswerRule>& rules) {
+std::string ParseAnswerRules(std::string_view contents, std::string_view path, std::vector<AnswerRule>& rules) {
   const size_t given = rules.size();
   size_t lineNumber = 0;
   while (!contents.empty()) {
@@ -63,19 +61,19 @@ bool Blank(std::string_view line) {
   return {};
 }
 
-[[gnu::cold]] bool OccursFolded(std::string_view text, std::string_view pattern) {
+bool OccursFolded(std::string_view text, std::string_view pattern) {
   if (pattern.empty() || pattern.size() > text.size()) return false;
   const auto same = [](char a, char b) { return base::LowerChar(a) == base::LowerChar(b); };
   return std::search(text.begin(), text.end(), pattern.begin(), pattern.end(), same) != text.end();
 }
 
-[[gnu::cold]] int MatchAnswerRule(const std::vector<AnswerRule>& rules, std::string_view screenText) {
+int MatchAnswerRule(const std::vector<AnswerRule>& rules, std::string_view screenText) {
   for (size_t i = 0; i < rules.size(); ++i)
     if (OccursFolded(screenText, rules[i].pattern)) return static_cast<int>(i);
   return -1;
 }
 
-[[gnu::cold]] bool SpinGuard::Fired(int rule, std::string_view screen) {
+bool SpinGuard::Fired(int rule, std::string_view screen) {
   if (rule != rule_ || screen != screen_) {
     rule_ = rule;
     screen_.assign(screen);

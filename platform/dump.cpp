@@ -8,7 +8,7 @@
 
 namespace platform {
 
-[[gnu::cold]] std::vector<std::string> ScreenRows() {
+std::vector<std::string> ScreenRows() {
   const ConsoleState& console = Console();
   std::vector<std::string> rows(kScreenRows);
   for (int row = 0; row < kScreenRows; ++row)
@@ -18,7 +18,7 @@ namespace platform {
   return rows;
 }
 
-[[gnu::cold]] std::string ScreenText() {
+std::string ScreenText() {
   std::string text;
   for (const std::string& row : ScreenRows()) text += row + "\n";
   text.pop_back();

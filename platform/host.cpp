@@ -37,9 +37,8 @@ std::string LoadImageFile(const std::string& path) {
   return {};
 }
 
-// Everything but the backend: options, image, drives. Run once, at the
-// start: built small rather than fast (cold).
-[[gnu::cold]] std::string PrepareHost(const std::vector<std::string>& args, std::string& action) {
+// Everything but the backend: options, image, drives.
+std::string PrepareHost(const std::vector<std::string>& args, std::string& action) {
   gHost = HostOptions{};
   gImageBytes.clear();
   gHasImage = false;

@@ -133,14 +133,14 @@ std::string ApplyKeysFile(const std::string& value, HostOptions& o, std::string&
   return ParseKeyNotation(text, o.fedKeys);
 }
 
-[[gnu::cold]] std::string ApplyAnswer(const std::string& value, HostOptions& o, std::string&) {
+std::string ApplyAnswer(const std::string& value, HostOptions& o, std::string&) {
   AnswerRule rule;
   if (std::string error = ParseAnswerRule(value, "--answer", rule); !error.empty()) return error;
   o.answers.push_back(std::move(rule));
   return {};
 }
 
-[[gnu::cold]] std::string ApplyAnswers(const std::string& value, HostOptions& o, std::string&) {
+std::string ApplyAnswers(const std::string& value, HostOptions& o, std::string&) {
   std::string text;
   if (std::string failure = ReadHostFile(value, kKeysFileLimitBytes, text); !failure.empty())
     return "--answers " + value + ": " + failure;
@@ -323,9 +323,8 @@ std::string HostUsage() {
   return text;
 }
 
-// Run once, at the start: built small rather than fast (cold).
-[[gnu::cold]] std::string ParseHostOptions(const std::vector<std::string>& args, HostOptions& options,
-                                           std::string& action) {
+std::string ParseHostOptions(const std::vector<std::string>& args, HostOptions& options,
+                             std::string& action) {
   size_t i = 0;
   for (; i < args.size(); ++i) {
     const std::string& arg = args[i];

@@ -30,7 +30,7 @@ constexpr EndNameRow kEndNames[] = {
     {EndKind::Interrupted, "interrupted"}, {EndKind::RuntimeError, "runtime-error"},
 };
 
-[[gnu::cold]] void AppendJsonString(std::string& out, std::string_view utf8) {
+void AppendJsonString(std::string& out, std::string_view utf8) {
   out += '"';
   size_t at = 0;
   while (at < utf8.size()) {
@@ -52,7 +52,7 @@ constexpr EndNameRow kEndNames[] = {
   out += '"';
 }
 
-[[gnu::cold]] void AppendList(std::string& out, std::string_view key, const std::vector<std::string>& items) {
+void AppendList(std::string& out, std::string_view key, const std::vector<std::string>& items) {
   out += "  \"" + std::string(key) + "\": [";
   for (size_t i = 0; i < items.size(); ++i) {
     out += i == 0 ? "\n    " : ",\n    ";
@@ -61,7 +61,7 @@ constexpr EndNameRow kEndNames[] = {
   out += items.empty() ? "]" : "\n  ]";
 }
 
-[[gnu::cold]] std::vector<std::string> DosTexts(const std::vector<std::string>& paths) {
+std::vector<std::string> DosTexts(const std::vector<std::string>& paths) {
   std::vector<std::string> texts;
   for (const std::string& path : paths) texts.push_back(DosTextUtf8(path));
   return texts;
@@ -81,8 +81,7 @@ std::string DosTextUtf8(std::string_view dosText) {
   return text;
 }
 
-// Made once, at the end of the run: small rather than fast.
-[[gnu::cold]] std::string FormatResult(const RunSummary& summary) {
+std::string FormatResult(const RunSummary& summary) {
   std::string out = "{\n  \"status\": " + std::to_string(summary.status) + ",\n  \"end\": ";
   AppendJsonString(out, EndName(summary.end));
   out += ",\n";
@@ -100,15 +99,15 @@ std::string DosTextUtf8(std::string_view dosText) {
   return out;
 }
 
-[[gnu::cold]] void SetRunMade(RunMade made) { gRunMade = std::move(made); }
+void SetRunMade(RunMade made) { gRunMade = std::move(made); }
 const RunMade& LastRunMade() { return gRunMade; }
 
-[[gnu::cold]] std::string OpenResultFile(const std::string& path) {
+std::string OpenResultFile(const std::string& path) {
   gRunMade = RunMade{};
   return gResult.Open(path);
 }
 bool WriteResultFile(std::string_view text) { return gResult.Write(text); }
-[[gnu::cold]] void CloseResultFile() {
+void CloseResultFile() {
   gRunMade = RunMade{};
   gResult.Close();
 }

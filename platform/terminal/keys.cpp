@@ -17,8 +17,8 @@ int HexDigit(char c) {
   return -1;
 }
 
-// The error text, naming where the keys were given (cold: said once).
-[[gnu::cold]] std::string KeyError(std::string_view what, std::string_view where, std::string_view after = {}) {
+// The error text, naming where the keys were given.
+std::string KeyError(std::string_view what, std::string_view where, std::string_view after = {}) {
   std::string error(what);
   error.append(" in ").append(where).append(after);
   return error;
