@@ -168,10 +168,10 @@ for name in large small; do
   I=$(median "install_$name") T=$(median "tar_$name")
   echo "$name payload: $bytes bytes in $(find "$WORK/$name/payload" -type f | wc -l) files, seven archives $archives bytes, .tar.gz $tgz bytes"
   IC=$(median "install_${name}_cpu") TC=$(median "tar_${name}_cpu")
-  echo "  median of $ROUNDS: INSTALL whole road ${I} s, tar -xzf ${T} s: ratio $(ratio "$I" "$T") (goal <= 1)"
+  echo "  median of $ROUNDS: INSTALL whole road ${I} s, tar -xzf ${T} s: ratio $(ratio "$I" "$T") (goal < 0.25 at 99 MB)"
   echo "  processor time, median of $ROUNDS: INSTALL ${IC} s, tar -xzf with gzip ${TC} s: ratio $(ratio "$IC" "$TC")"
   C=$(median "cp_$name")
-  echo "  median of $ROUNDS: INSTALL whole road ${I} s, cp -r of the payload ${C} s: ratio $(ratio "$I" "$C") (goal <= 1.5)"
+  echo "  median of $ROUNDS: INSTALL whole road ${I} s, cp -r of the payload ${C} s: ratio $(ratio "$I" "$C") (goal <= 1.5 at 99 MB)"
 done
 SMALL_KB=$(peak_kib small) LARGE_KB=$(peak_kib large)
 echo "memory: INSTALL peak resident ${SMALL_KB} KiB for $SMALL_BYTES bytes, ${LARGE_KB} KiB for $LARGE_BYTES bytes (goal < 8192 KiB, flat)"

@@ -1,7 +1,5 @@
 #include "codec/check_list.h"
 
-#include <zlib.h>
-
 #include <charconv>
 
 #include "base/decimal_text.h"
@@ -130,18 +128,6 @@ bool OffsetsFit(const CheckList& list) {
 }
 
 }  // namespace
-
-uint32_t Crc32(uint32_t crc, const uint8_t* bytes, size_t count) {
-  // zlib takes its lengths as unsigned int: long runs go in pieces.
-  constexpr size_t kPiece = 1u << 30;
-  while (count > 0) {
-    const size_t n = count < kPiece ? count : kPiece;
-    crc = static_cast<uint32_t>(::crc32(crc, bytes, static_cast<uInt>(n)));
-    bytes += n;
-    count -= n;
-  }
-  return crc;
-}
 
 std::string FormatCheckList(const CheckList& list) {
   std::string out(kHeaderLine);

@@ -26,6 +26,8 @@
 #include <string_view>
 #include <vector>
 
+#include "codec/crc32.h"
+
 namespace codec {
 
 struct CheckEntry {
@@ -39,9 +41,6 @@ struct CheckList {
   std::vector<CheckEntry> members;
   uint32_t archiveBytes = 0;
 };
-
-// The CRC-32 of `count` more bytes after `crc` (0 to start with).
-uint32_t Crc32(uint32_t crc, const uint8_t* bytes, size_t count);
 
 std::string FormatCheckList(const CheckList& list);
 // False for a damaged list (`list` is then left in any state).

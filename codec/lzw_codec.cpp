@@ -15,6 +15,9 @@ void PrepareLiteralEntries() {
     gLzw.Offsets[c] = c;
     gLzw.History[c] = static_cast<uint8_t>(c);
   }
+  // The control codes stand for no string: a length no string has keeps
+  // them out of the decoder's quick step without a test of their own.
+  for (uint16_t c = kEndCode; c < kFirstFreeCode; ++c) gLzw.SlotTable[c] = 0xFFFF;
 }
 
 }  // namespace

@@ -175,7 +175,8 @@ newGeneration:
     // standing in the history leaves the run for the careful step.
     for (uint32_t run = FastRun(in, width, tableSize - nextFree, limit - out); run > 0; --run) {
       code = in.Take(width);
-      if (code - kEndCode < kFirstFreeCode - kEndCode || code >= nextFree) goto careful;
+      if (code >= nextFree) goto careful;
+      // A control code's length is longer than any string's.
       const uint32_t length = lengths[code];
       const int32_t at = offsets[code];
       if (length > 16 || at < 0) goto careful;

@@ -288,6 +288,7 @@ Status DosSeekRead(DosFile& file, uint32_t offset) {
   // What the host buffer read ahead belongs to the old position.
   ReleaseBuffer(file);
   if (::lseek(file.fd, static_cast<off_t>(offset), SEEK_SET) < 0) return StatusFromErrno(errno, IoDirection::kRead);
+  ReadOnlyWhatIsAsked(file);
   return kOk;
 }
 

@@ -18,6 +18,8 @@ struct HostBuffer {
   size_t begin = 0;  // reading: next byte to hand out; writing: unused
   size_t end = 0;    // bytes held
   bool writing = false;
+  // The next read takes only its own count (after a seek).
+  bool shortRead = false;
   // The first write of this file that failed. What did not fit is lost, so
   // later bytes would land at the wrong offsets: every later write, commit
   // and the close report it and store nothing.
@@ -77,7 +79,9 @@ Status BufferedRead(DosFile& file, uint8_t* bytes, uint16_t count, uint16_t& byt
   while (bytesRead < count) {
     if (buffer.begin == buffer.end) {
       size_t got = 0;
-      status = ReadOnce(file.fd, buffer.data.get(), kHostPieceBytes, got);
+      const size_t piece = buffer.shortRead ? count - bytesRead : kHostPieceBytes;
+      buffer.shortRead = false;
+      status = ReadOnce(file.fd, buffer.data.get(), piece, got);
       buffer.begin = 0;
       buffer.end = status == kOk ? got : 0;
       if (status != kOk) return bytesRead > 0 ? kOk : status;
@@ -117,6 +121,8 @@ Status ReleaseBuffer(DosFile& file) {
   gBuffers[static_cast<size_t>(file.fd)].reset();
   return status;
 }
+
+void ReadOnlyWhatIsAsked(DosFile& file) { BufferFor(file.fd).shortRead = true; }
 
 Status CommitAllBuffers() {
   Status first = kOk;

@@ -30,6 +30,11 @@ Status BufferedWrite(DosFile& file, const uint8_t* bytes, uint16_t count, uint16
 Status CommitBuffer(DosFile& file);
 // Commits and forgets the buffer of `file` (before it is closed).
 Status ReleaseBuffer(DosFile& file);
+// After a seek the next read of `file` takes only what it asks for; read
+// ahead starts again with the read after it. A reader that looks at a few
+// bytes here and there (an archive's names against its check list) then
+// reads a block at each place, not a piece.
+void ReadOnlyWhatIsAsked(DosFile& file);
 // Commits every open file (before a program runs, and at the end).
 // The first failure, if any (each file keeps its own for its next write,
 // commit and close).

@@ -107,6 +107,49 @@ TEST_F(HostBufferTest, AProgramStartedWhileAFileIsOpenFindsAllOfItOnTheDisk) {
   EXPECT_EQ(platform::DosClose(file), 0);
 }
 
+// The bytes this process has read from files so far (the kernel's count).
+uint64_t BytesReadSoFar() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  uint64_t value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return 0;
+}
+
+// A look at a few places of a file, each after a seek, reads about a block
+// at each and not a piece; the reads after the look are read ahead again
+// and give the file's bytes from where the last seek put them.
+TEST_F(HostBufferTest, ALookAfterASeekReadsABlockNotAPiece) {
+  const std::string data = Pattern(8 * kHostPieceBytes + 5);
+  Write("c/LOOK.BIN", data);
+  DosFile file;
+  ASSERT_EQ(platform::DosOpenRead("C:\\LOOK.BIN", file), 0);
+  char block[kBlock];
+  uint16_t got = 0;
+  const uint64_t before = BytesReadSoFar();
+  for (size_t place = 0; place < 8; ++place) {
+    const size_t at = place * kHostPieceBytes + 3 * place;
+    SCOPED_TRACE("place " + std::to_string(at));
+    ASSERT_EQ(platform::DosSeekRead(file, static_cast<uint32_t>(at)), 0);
+    ASSERT_EQ(platform::DosRead(file, block, 16, got), 0);
+    ASSERT_EQ(got, 16);
+    EXPECT_EQ(std::string(block, got), data.substr(at, 16));
+  }
+  // Eight reads of sixteen bytes, and what reading the kernel's count took.
+  EXPECT_LT(BytesReadSoFar() - before, uint64_t{8} * kBlock);
+
+  const size_t from = 2 * kHostPieceBytes - 7;
+  ASSERT_EQ(platform::DosSeekRead(file, static_cast<uint32_t>(from)), 0);
+  std::string back;
+  do {
+    ASSERT_EQ(platform::DosRead(file, block, kBlock, got), 0);
+    back.append(block, got);
+  } while (got > 0);
+  EXPECT_EQ(back, data.substr(from));
+  EXPECT_EQ(platform::DosClose(file), 0);
+}
+
 // Files of whole pieces and of a part more, read in DOS blocks and in odd
 // counts, come back as they are, their end as a read of nothing.
 TEST_F(HostBufferTest, FilesReadInPiecesComeBackWhole) {
