@@ -7,7 +7,7 @@
 # against what `mkinst --help` and `INSTALL --help` list.
 
 # The commands, as `mkinst --help` lists them, and the words of mkinst itself.
-_mkinst_commands="compile dump embed list pack run storyboard unpack verify help --help --version"
+_mkinst_commands="compile dump embed list new pack run storyboard unpack verify help --help --version"
 
 # The options of each command's usage line.
 declare -gA _mkinst_options=(
@@ -15,6 +15,7 @@ declare -gA _mkinst_options=(
   [dump]="-o"
   [embed]="-o --engine"
   [list]=""
+  [new]="-o --name --dir --label"
   [pack]="--force"
   [run]="--engine --quiet -Werror"
   [storyboard]="--engine --quiet -Werror -o"
@@ -31,6 +32,7 @@ declare -gA _mkinst_arguments=(
   [dump]="file"
   [embed]="image"
   [list]="file"
+  [new]="dir"
   [pack]="file..."
   [run]="script"
   [storyboard]="file"
@@ -43,7 +45,11 @@ declare -gA _mkinst_arguments=(
 declare -gA _mkinst_values=(
   [-o]="file"
   [--engine]="file"
+  [new -o]="dir"
   [storyboard -o]="dir"
+  [--name]="text"
+  [--dir]="text"
+  [--label]="text"
 )
 
 # INSTALL's host options (`INSTALL --help`), for `mkinst run SCRIPT ...`, and

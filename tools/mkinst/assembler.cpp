@@ -33,7 +33,7 @@ class Assembler {
   void Run();
   Room Taken() const {
     return {std::min(static_cast<int>(program_.entries.size()), kEntries), layout_.TextLinesUsed(),
-            layout_.ParamBytesUsed()};
+            layout_.ParamBytesUsed(), {}};
   }
 
  private:

@@ -21,7 +21,9 @@
 #include "codec/lzw_codec.h"
 #include "codec/lzw_producer.h"
 #include "platform/dos/names.h"
+#include "tools/mkinst/archive_total.h"
 #include "tools/mkinst/commands.h"
+#include "tools/mkinst/dos_names.h"
 #include "tools/mkinst/file_io.h"
 #include "tools/mkinst/piece_pack.h"
 
@@ -30,38 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
-
-// Characters DOS accepts in a file name besides letters and digits.
-constexpr std::string_view kDosNameSpecials = "!#$%&'()-@^_`{}~";
-
-bool IsDosNameCharacter(char ch) {
-  return (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || kDosNameSpecials.find(ch) != std::string_view::npos;
-}
-
-// 1 to 8 characters, optionally a "." and 1 to 3 more, all of them ones
-// DOS takes in a name (upper case already).
-bool FitsDosName(std::string_view name) {
-  const size_t dot = name.find('.');
-  const std::string_view base = name.substr(0, dot);
-  const std::string_view extension = dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
-  if (base.empty() || base.size() > 8 || extension.size() > 3) return false;
-  if (dot != std::string_view::npos && extension.empty()) return false;
-  for (std::string_view part : {base, extension})
-    for (char ch : part)
-      if (!IsDosNameCharacter(ch)) return false;
-  return true;
-}
-
-// A member named like a DOS device (with any extension) would be written to
-// that device on extraction, not into a file.
-bool IsDeviceName(std::string_view name) {
-  constexpr std::string_view kDevices[] = {"CON",  "PRN",  "AUX",  "NUL",  "CLOCK$", "COM1",
-                                           "COM2", "COM3", "COM4", "LPT1", "LPT2",   "LPT3"};
-  const std::string_view base = name.substr(0, name.find('.'));
-  for (std::string_view device : kDevices)
-    if (base == device) return true;
-  return false;
-}
 
 // A host file read in blocks, lent to the producer a block at a time. The
 // blocks (and those of FileByteSink) are small enough to share the
@@ -348,13 +318,20 @@ int RunList(const std::vector<std::string>& args) {
     std::cerr << "usage: mkinst list ARCHIVE\n";
     return 2;
   }
-  return ForEachMember(args[0], [](std::string_view name, codec::SpanByteSource& source) {
+  ArchiveTotal total;
+  const int status = ForEachMember(args[0], [&total](std::string_view name, codec::SpanByteSource& source) {
     codec::CountingByteSink counter;
-    const int16_t status = codec::LzwDecode(source, counter);
-    if (status == codec::kLzwStreamComplete)
+    const int16_t decoded = codec::LzwDecode(source, counter);
+    if (decoded == codec::kLzwStreamComplete) {
       std::cout << std::left << std::setw(12) << Shown(name) << ' ' << std::right << std::setw(12) << counter.Count() << '\n';
-    return status;
+      ++total.members;
+      total.bytes += counter.Count();
+    }
+    return decoded;
   });
+  // The whole archive's total, for the space an installation of it needs.
+  if (status == 0) std::cout << FormatArchiveTotal(total) << '\n';
+  return status;
 }
 
 namespace {

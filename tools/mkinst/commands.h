@@ -14,6 +14,7 @@ int RunCompile(const std::vector<std::string>& args);
 int RunDump(const std::vector<std::string>& args);
 int RunEmbed(const std::vector<std::string>& args);
 int RunList(const std::vector<std::string>& args);
+int RunNew(const std::vector<std::string>& args);
 int RunPack(const std::vector<std::string>& args);
 int RunRun(const std::vector<std::string>& args);
 int RunStoryboard(const std::vector<std::string>& args);

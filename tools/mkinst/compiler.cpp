@@ -1,5 +1,6 @@
 #include "tools/mkinst/compiler.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "tools/mkinst/assembler.h"
@@ -17,12 +18,15 @@ std::string Plural(size_t count, std::string_view word) {
 
 }  // namespace
 
-bool Compile(std::string_view source, format::image::Bytes& image, Diagnostics& diagnostics, Room* room) {
+bool Compile(std::string_view source, format::image::Bytes& image, Diagnostics& diagnostics, Room* room,
+             std::string_view scriptDirectory) {
   Program program = Parse(source, diagnostics);
   CheckBlocks(program, diagnostics);
+  std::vector<SpaceCount> spaces = CountSpaceFromArchives(program, scriptDirectory, diagnostics);
   // Layout errors are worth reporting beside the others, so the assembler
   // runs even when parsing found faults; its image is then thrown away.
   bool assembled = Assemble(program, image, diagnostics, room);
+  if (room != nullptr) room->spaces = std::move(spaces);
   // Warnings are looked for once there are no errors: an error's line is
   // not also a warning's, and what is left to fix comes first.
   if (!assembled || !diagnostics.Empty()) return false;
@@ -53,7 +57,9 @@ bool CompileScriptFile(const std::string& path, format::image::Bytes& image, std
   }
   Diagnostics diagnostics;
   Room room;
-  bool compiled = Compile(source, image, diagnostics, &room);
+  const size_t slash = path.rfind('/');
+  const std::string directory = slash == std::string::npos ? std::string() : path.substr(0, std::max<size_t>(slash, 1));
+  bool compiled = Compile(source, image, diagnostics, &room, directory);
   std::cerr << FormatDiagnostics(path, diagnostics);
   if (!compiled) {
     std::cerr << "mkinst: " << Plural(diagnostics.Count(), "error") << "; " << consequence << "\n";
@@ -64,7 +70,9 @@ bool CompileScriptFile(const std::string& path, format::image::Bytes& image, std
               << consequence << "\n";
     return false;
   }
-  if (!options.quiet) std::cout << path << ": " << FormatRoom(room) << "\n";
+  if (options.quiet) return true;
+  std::cout << path << ": " << FormatRoom(room) << "\n";
+  for (const SpaceCount& space : room.spaces) std::cout << FormatSpaceCount(path, space) << "\n";
   return true;
 }
 

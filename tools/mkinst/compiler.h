@@ -8,6 +8,7 @@
 
 #include "format/image.h"
 #include "tools/mkinst/diagnostics.h"
+#include "tools/mkinst/space_from_archives.h"
 
 namespace mkinst {
 
@@ -16,12 +17,17 @@ struct Room {
   int instructions = 0;  // of format::image::kInstructionCount
   int textLines = 0;     // of format::image::kTextLines
   int paramBytes = 0;    // of format::image::kParamBytes
+  // What each need_space of the archive form came to.
+  std::vector<SpaceCount> spaces;
 };
 
 // True when the source compiled; `image` then holds the image. Otherwise
 // `diagnostics` holds every error found. Warnings are added when there is
 // no error, and do not make it fail. `room`, when given, is filled when it compiled.
-bool Compile(std::string_view source, format::image::Bytes& image, Diagnostics& diagnostics, Room* room = nullptr);
+// The archives of need_space's archive form are read relative to
+// `scriptDirectory` (the current directory when empty).
+bool Compile(std::string_view source, format::image::Bytes& image, Diagnostics& diagnostics, Room* room = nullptr,
+             std::string_view scriptDirectory = {});
 
 // "FILE:LINE: message" and "FILE:LINE: warning: message" lines, in line order.
 std::string FormatDiagnostics(std::string_view fileName, const Diagnostics& diagnostics);
@@ -38,7 +44,7 @@ struct CompileOptions {
 // every diagnostic and, on failure, a count ending in `consequence` (such as
 // "no image written"), and returns false; with -Werror a warning fails it
 // too. On success prints the room the script takes on standard output,
-// unless quiet.
+// unless quiet, with a line for each need_space of the archive form.
 bool CompileScriptFile(const std::string& path, format::image::Bytes& image, std::string_view consequence,
                        const CompileOptions& options = {});
 

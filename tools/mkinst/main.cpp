@@ -35,7 +35,18 @@ constexpr Subcommand kSubcommands[] = {
      "release/INSTALL beside mkinst, else the installed engine, else the INSTALL beside "
      "it); the directory of OUT is made when missing",
      mkinst::RunEmbed},
-    {"list", "list ARCHIVE", "show the members of an archive and their sizes", mkinst::RunList},
+    {"list", "list ARCHIVE",
+     "show the members of an archive and their sizes, then its total: the member "
+     "count and the bytes they unpack to",
+     mkinst::RunList},
+    {"new", "new PRODUCT_DIR -o DISK_DIR [--name TEXT] [--dir NAME] [--label LABEL]",
+     "make a working installation disk from a folder of product files: an archive "
+     "and check list for the files at its top and for each folder below, a script "
+     "source INSTALL.INST written beside them (the product's name, a destination "
+     "directory NAME and the disk's volume LABEL taken from the folder's name unless "
+     "given), and INSTALL, the release engine with the script compiled (-Werror) and "
+     "embedded; DISK_DIR must be new or empty, and a name DOS cannot hold is refused",
+     mkinst::RunNew},
     {"pack", "pack [--force] ARCHIVE FILE...",
      "compress files into an archive, each under its base name in upper case, and "
      "write its check list beside it (DISK1.ARC: DISK1.SUM, each member's offset, "

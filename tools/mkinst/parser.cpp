@@ -34,6 +34,18 @@ bool LengthOption(const Tokens& tokens, size_t at, int& length) {
   return shaped;
 }
 
+// need_space followed by texts only: the archive form, whose byte count
+// is worked out from the archives the texts name once the script's place is
+// known (space_from_archives.h). Until then the count is 0.
+bool SpaceFromArchives(const format::OpcodeInfo& syntax, const Tokens& tokens, size_t at, Entry& entry) {
+  if (syntax.value != format::op::RequiredSpace || at == tokens.size()) return false;
+  for (size_t i = at; i < tokens.size(); ++i)
+    if (tokens[i].kind != TokenKind::Text) return false;
+  for (size_t i = at; i < tokens.size(); ++i) entry.spaceArchives.push_back(tokens[i].text);
+  entry.params.assign(1, ParamValue{});
+  return true;
+}
+
 class Parser {
  public:
   Parser(Program& program, Diagnostics& diagnostics) : program_(program), diagnostics_(diagnostics) {}
@@ -161,6 +173,10 @@ void Parser::Instruction(const format::OpcodeInfo& syntax, const Tokens& tokens,
   entry.line = line;
   entry.opcode = syntax.value;
   ArgumentBinder binder(syntax, line, diagnostics_);
+  if (whole && SpaceFromArchives(syntax, tokens, at, entry)) {
+    program_.entries.push_back(std::move(entry));
+    return;
+  }
   if (!whole || !binder.Bind(tokens, at, entry)) {
     entry.valid = false;
     entry.params.clear();

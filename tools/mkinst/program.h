@@ -31,6 +31,9 @@ struct Entry {
   // The source line of each text where it is not `line` (a write_file's
   // lines), for messages about one of them.
   std::vector<int> textLines;
+  // need_space "PATTERN"...: the archives whose unpacked bytes the compiler
+  // adds up into the byte count (space_from_archives.h), as written.
+  std::vector<std::string> spaceArchives;
   std::optional<int32_t> paramAt;  // explicit operand (@param=N)
   std::optional<int32_t> textAt;   // explicit text index (@text=N)
   std::array<uint8_t, 4> raw{};

@@ -40,7 +40,8 @@ TEST(MkinstArchive, PackListAndUnpackGiveTheFilesBack) {
   ASSERT_EQ(list.exitStatus, 0) << list.stderrText;
   EXPECT_EQ(list.stdoutText, "README.TXT         150000\n"
                              "SETUP.EXE           70000\n"
-                             "EMPTY                   0\n");
+                             "EMPTY                   0\n"
+                             "3 files, 220,000 bytes\n");
 
   auto unpack = RunMkinst({"unpack", dir.File("APP.LZW"), dir.File("out")});
   ASSERT_EQ(unpack.exitStatus, 0) << unpack.stderrText;
@@ -159,7 +160,9 @@ TEST(MkinstArchive, AFileThatIsNoArchiveIsReported) {
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_NE(run.stderrText.find("not an archive"), std::string::npos) << run.stderrText;
   WriteBinaryFile(dir.File("EMPTY.LZW"), "");
-  EXPECT_EQ(RunMkinst({"list", dir.File("EMPTY.LZW")}).exitStatus, 0);
+  auto empty = RunMkinst({"list", dir.File("EMPTY.LZW")});
+  EXPECT_EQ(empty.exitStatus, 0);
+  EXPECT_EQ(empty.stdoutText, "0 files, 0 bytes\n");
 }
 
 // An archive made in code, with members stored under any names.
@@ -184,7 +187,8 @@ TEST(MkinstArchive, ListShowsControlBytesInNamesEscaped) {
                              "\\x1B[2JCLS              1\n"
                              "HI\\x9B1m                2\n"
                              "DIR\\x5Cx.TXT            0\n"
-                             "SUB\\OK.TXT              2\n");
+                             "SUB\\OK.TXT              2\n"
+                             "5 files, 8 bytes\n");
 }
 
 struct UnpackName {
@@ -253,10 +257,10 @@ TEST(MkinstArchive, PackNeverWritesOverItsInputsOrAFileThatIsNoArchive) {
   // An archive is replaced as before; a file that is none only with --force.
   ASSERT_EQ(RunMkinst({"pack", dir.File("A.LZW"), dir.File("NOTES.TXT")}).exitStatus, 0);
   ASSERT_EQ(RunMkinst({"pack", dir.File("A.LZW"), dir.File("README.TXT")}).exitStatus, 0);
-  EXPECT_EQ(RunMkinst({"list", dir.File("A.LZW")}).stdoutText, "README.TXT             11\n");
+  EXPECT_EQ(RunMkinst({"list", dir.File("A.LZW")}).stdoutText, "README.TXT             11\n1 file, 11 bytes\n");
   auto forced = RunMkinst({"pack", "--force", dir.File("NOTES.TXT"), dir.File("README.TXT")});
   EXPECT_EQ(forced.exitStatus, 0) << forced.stderrText;
-  EXPECT_EQ(RunMkinst({"list", dir.File("NOTES.TXT")}).stdoutText, "README.TXT             11\n");
+  EXPECT_EQ(RunMkinst({"list", dir.File("NOTES.TXT")}).stdoutText, "README.TXT             11\n1 file, 11 bytes\n");
 }
 
 TEST(MkinstArchive, UsageErrors) {
