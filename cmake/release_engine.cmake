@@ -19,15 +19,6 @@ target_include_directories(install_release PRIVATE ${CMAKE_SOURCE_DIR} ${CURSES_
 # over -g).
 target_compile_options(install_release PRIVATE -O2 -g0 -DNDEBUG -ffunction-sections -fdata-sections)
 target_link_options(install_release PRIVATE -s -Wl,--gc-sections)
-# Code that runs once or seldom in a run (the option table's parse, a
-# program's start, in DOSBox too) is no hot path: in the release engine it
-# is built for size, which keeps the engine small enough for a disk (the
-# build type's flags stay for the other targets).
-set_source_files_properties(
-  ${CMAKE_SOURCE_DIR}/platform/dos/dosbox_run.cpp ${CMAKE_SOURCE_DIR}/platform/dos/dosbox_command.cpp
-  ${CMAKE_SOURCE_DIR}/platform/dos/dosbox_launcher.cpp ${CMAKE_SOURCE_DIR}/platform/shell_words.cpp
-  ${CMAKE_SOURCE_DIR}/platform/host_options.cpp ${CMAKE_SOURCE_DIR}/platform/dos/exec.cpp
-  PROPERTIES COMPILE_OPTIONS "$<$<STREQUAL:$<TARGET_PROPERTY:NAME>,install_release>:-Os>")
 # What goes on the disk is never instrumented: a build with the sanitizers
 # still makes (and its tests still check) the plain release engine.
 foreach(property COMPILE_OPTIONS LINK_OPTIONS)
@@ -48,3 +39,15 @@ add_custom_command(TARGET install_release POST_BUILD
   COMMAND $<TARGET_FILE:mkinst> embed ${CMAKE_BINARY_DIR}/image/release.img
           --engine $<TARGET_FILE:install_release> -o $<TARGET_FILE:install_release>
   VERBATIM)
+
+# Code that runs once a run, at a key wait or at a program's start (the host
+# layer's start, options, records and end; a program's start, in DOSBox
+# too) goes at a person's pace, not the decoder's: in the release engine it
+# is built small rather than fast, to keep the engine within what an
+# installation disk spares. The build type's flags stay for the other targets.
+set(release_small_sources host.cpp host_options.cpp host_process.cpp answer_rules.cpp answer_feed.cpp
+    result_file.cpp run_record.cpp dump.cpp final_file.cpp screen_record.cpp terminal/keys.cpp
+    shell_words.cpp dos/exec.cpp dos/dosbox_run.cpp dos/dosbox_command.cpp dos/dosbox_launcher.cpp)
+list(TRANSFORM release_small_sources PREPEND ${CMAKE_SOURCE_DIR}/platform/)
+set_property(SOURCE ${release_small_sources} APPEND PROPERTY COMPILE_OPTIONS
+             $<$<STREQUAL:$<TARGET_PROPERTY:NAME>,install_release>:-Os>)

@@ -29,9 +29,9 @@ class Session {
     uint8_t key = 0;
     do {
       platform::GotoXY(b_.EditX + static_cast<int>(position_) - 1, b_.EditY);
-      key = platform::ReadKey();
+      key = platform::ReadLineKey();
       if (key == platform::kExtendedKey) {
-        Extended(platform::ReadKey());
+        Extended(platform::ReadLineKey());
       } else if (key != platform::kKeyEnter && key != platform::kKeyEsc) {
         Ordinary(key);
       }
@@ -54,6 +54,16 @@ class Session {
     Redraw();
   }
 
+  // <Clear> of fed keys and answer rules: the field all blanks and the
+  // cursor on its first cell, so that what is typed next replaces the
+  // offered text in either mode.
+  void Clear() {
+    b_.EditText.Clear();
+    while (b_.EditText.size() < width_) b_.EditText.Append(' ');
+    position_ = 1;
+    Redraw();
+  }
+
   void Extended(uint8_t scan) {
     switch (scan) {
       case platform::kScanLeft:
@@ -65,6 +75,7 @@ class Session {
       case platform::kScanHome: position_ = 1; break;
       case platform::kScanIns: insert_ = !insert_; break;
       case platform::kScanDel: DeleteAtCursor(); break;
+      case platform::kScanClear: Clear(); break;
       default: break;  // no End key, nothing else
     }
   }

@@ -23,7 +23,8 @@ LineEditorBlock& LineEditor();
 void ResetLineEditor();
 
 // Edits EditText in its field until ENTER or ESC and returns that key (13 or
-// 27). The text comes back padded with
+// 27). <Clear> (0 and kScanClear) empties the field and puts the cursor on
+// its first cell. The text comes back padded with
 // blanks to at least the field width, on ESC as well. The cursor is shown
 // only while the editor runs.
 uint8_t EditLine();

@@ -40,10 +40,23 @@ void TellEarlyEnd() {
   platform::SayAtEnd(Utf8(line + "."));
 }
 
-// On every way out: the log keeps its last lines.
+// What the run made, as the actions reported it, for the --result file.
+platform::RunMade RunMadeFromLedger() {
+  const actions::RunLedger& ledger = actions::Ledger();
+  platform::RunMade made;
+  made.directories = ledger.directories;
+  for (const actions::MadeFile& file : ledger.files) made.files.push_back(file.path);
+  made.removed = ledger.removed;
+  made.log = ledger.log;
+  return made;
+}
+
+// On every way out: the log keeps its last lines, and the result file
+// learns what was made once the half-written files are gone.
 void OnExit() {
   if (platform::EndsEarly(platform::RunEndKind())) TellEarlyEnd();
   actions::CloseActivityLog();
+  platform::SetRunMade(RunMadeFromLedger());
 }
 
 // What ended a quit, for the first of its lines: the dialog answered, or

@@ -25,6 +25,9 @@ constexpr auto kPresentInterval = std::chrono::milliseconds(30);
 std::chrono::steady_clock::time_point gLastPresent;
 bool gPresentOwed = false;
 
+// A <Clear> that a line input read: its scan code is the next byte.
+bool gClearScanOwed = false;
+
 void PresentNow(std::chrono::steady_clock::time_point now) {
   gLastPresent = now;
   gPresentOwed = false;
@@ -84,6 +87,7 @@ ConsoleState& Console() { return gConsole; }
 
 void ResetConsole() {
   gConsole = ConsoleState{};
+  gClearScanOwed = false;
   for (size_t i = 0; i < gConsole.cells.size(); i += 2) {
     gConsole.cells[i] = ' ';
     gConsole.cells[i + 1] = 0x07;
@@ -191,30 +195,50 @@ void BiosGetVideoMode(uint8_t& mode, uint8_t& activePage) {
 
 uint8_t BiosVideoModeByte() { return Host().videoMode; }
 
-uint8_t ReadKey() {
+namespace {
+
+// The next fed key; when there is none, the answer rules' keys (a rule
+// that spins ends the run), then the backend's.
+int NextKey() {
   HostOptions& host = Host();
+  // A rule that matches feeds its keys as fed keys.
+  if (host.fedKeys.empty()) FeedAnswerRule();
+  if (!host.fedKeys.empty()) {
+    const int key = host.fedKeys.front();
+    host.fedKeys.pop_front();
+    return key;
+  }
+  PresentNow(std::chrono::steady_clock::now());
+  const int key = CurrentBackend().ReadKeyByte();
+  // Headless: the fed keys are used up. A terminal whose input has ended
+  // is gone like a hung-up line.
+  if (key == -1) {
+    if (host.headless) FedKeysUsedUp();
+    SayAtEnd("INSTALL: the terminal's input ended " + ScreenPlace() + "; ending with status 129");
+    EndRun(EndKind::Interrupted, 129);
+  }
+  return key;
+}
+
+uint8_t ReadKeyFor(bool lineInput) {
+  if (gClearScanOwed) {
+    gClearScanOwed = false;
+    return kScanClear;
+  }
   KeyWaitBegins();
   for (;;) {
     PollBreak();
-    int key;
-    if (!host.fedKeys.empty()) {
-      key = host.fedKeys.front();
-      host.fedKeys.pop_front();
-    } else {
-      PresentNow(std::chrono::steady_clock::now());
-      key = CurrentBackend().ReadKeyByte();
-      // Headless: the fed keys are used up. A terminal whose input has ended
-      // is gone like a hung-up line.
-      if (key == -1) {
-        if (Host().headless) FedKeysUsedUp();
-        SayAtEnd("INSTALL: the terminal's input ended " + ScreenPlace() + "; ending with status 129");
-        EndRun(EndKind::Interrupted, 129);
-      }
-    }
+    const int key = NextKey();
     if (key == kFedCtrlC) {
       KeyRead(key);
       SayAtEnd("INSTALL: interrupted by Ctrl-C " + ScreenPlace() + "; ending with status 255");
       EndRun(EndKind::Interrupted, 255);
+    }
+    if (key == kFedClear) {
+      KeyRead(key);
+      if (!lineInput) continue;
+      gClearScanOwed = true;
+      return kExtendedKey;
     }
     if (key >= 0 && key <= 255) {
       KeyRead(key);
@@ -222,5 +246,11 @@ uint8_t ReadKey() {
     }
   }
 }
+
+}  // namespace
+
+uint8_t ReadKey() { return ReadKeyFor(false); }
+
+uint8_t ReadLineKey() { return ReadKeyFor(true); }
 
 }  // namespace platform

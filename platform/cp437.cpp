@@ -77,7 +77,9 @@ int32_t DecodeUtf8(std::string_view text, size_t& pos) {
     code = (code << 6) | (next & 0x3F);
   }
   constexpr int32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
-  if (code < kSmallest[extra] || code > 0x10FFFF) return -1;
+  // A surrogate's half encoded on its own is no character (RFC 3629).
+  const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+  if (code < kSmallest[extra] || code > 0x10FFFF || surrogate) return -1;
   pos += static_cast<size_t>(extra) + 1;
   return code;
 }

@@ -43,7 +43,9 @@ std::string PrepareHost(const std::vector<std::string>& args, std::string& actio
   gImageBytes.clear();
   gHasImage = false;
   ResetRunEnd();
+  ResetAnswerFeed();
   CloseDumpFile();
+  CloseResultFile();
   ClearFaults();
   std::string error = ParseHostOptions(args, gHost, action);
   if (!error.empty() || !action.empty()) return error;
@@ -56,6 +58,10 @@ std::string PrepareHost(const std::vector<std::string>& args, std::string& actio
   error = StartDos();
   if (error.empty() && !gHost.dumpPath.empty()) {
     if (std::string why = OpenDumpFile(gHost.dumpPath); !why.empty()) error = "--dump " + gHost.dumpPath + ": " + why;
+  }
+  if (error.empty() && !gHost.resultPath.empty()) {
+    if (std::string why = OpenResultFile(gHost.resultPath); !why.empty())
+      error = "--result " + gHost.resultPath + ": " + why;
   }
   // Set once the drives are in place, so that the uses counted are the program's own.
   for (const FaultSpec& fault : gHost.faults) InjectFault(fault.call, fault.nthUse, fault.status, fault.count);
@@ -80,11 +86,14 @@ void StartHost(int argc, char** argv) {
     std::exit(0);
   }
   if (!error.empty()) {
+    AbandonDumpFile();
+    AbandonResultFile();
     std::fprintf(stderr, "INSTALL: %s\n", error.c_str());
     std::exit(2);
   }
   if (error = ChooseBackend(gHost); !error.empty()) {
     AbandonDumpFile();
+    AbandonResultFile();
     std::fprintf(stderr, "INSTALL: %s\n", error.c_str());
     std::exit(2);
   }

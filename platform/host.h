@@ -12,12 +12,16 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/answer_rules.h"
 #include "platform/dos/fault_points.h"
+#include "platform/platform.h"
 
 namespace platform {
 
-// A fed key: a byte 0..255, or kFedCtrlC for <C-c>.
+// A fed key: a byte 0..255, kFedCtrlC for <C-c>, or kFedClear for <Clear>
+// (a line input gives it on as 0 and kScanClear; every other read passes it).
 constexpr int kFedCtrlC = -2;
+constexpr int kFedClear = -3;
 
 struct HostOptions {
   std::array<std::string, 26> driveDirs;  // host directory; empty = unmapped
@@ -38,6 +42,8 @@ struct HostOptions {
   std::string recordPath;         // --record
   std::string screensPath;        // --screens
   int quitStatus = 0;             // --quit-status
+  std::vector<AnswerRule> answers;  // --answer and --answers, in the order given
+  std::string resultPath;         // --result
   std::vector<std::string> dosboxCommand;  // --dosbox, split into words; empty = not asked
   std::vector<std::string> dosParams;
 };
@@ -64,8 +70,9 @@ std::string ParseHostOptions(const std::vector<std::string>& args, HostOptions& 
                              std::string& action);
 // The text of --help, its option lines made from the same table.
 std::string HostUsage();
-// Key notation of --keys into fed keys. Returns an error message or empty.
-std::string ParseKeyNotation(std::string_view text, std::deque<int>& keys);
+// Key notation of --keys into fed keys. Returns an error message or empty;
+// `where` names the text in it ("unknown key name <x> in --keys").
+std::string ParseKeyNotation(std::string_view text, std::deque<int>& keys, std::string_view where = "--keys");
 
 // The run records of platform/run_record.cpp. OpenRunRecords creates the
 // --trace and --record files (an error text when one cannot be created);
@@ -97,6 +104,18 @@ void PresentOwed();
 // Headless and the fed keys used up: standard error names the screen by
 // its title row, and the run ends with status 3.
 [[noreturn]] void FedKeysUsedUp();
+
+// The answer rules at a key wait (answer_feed.cpp): with no fed key left,
+// the first rule whose pattern the screen shows feeds its keys (true). A
+// rule that fires SpinGuard::kLimit times in a row on a screen its keys
+// leave unchanged ends the run with status 3, saying which rule and where.
+bool FeedAnswerRule();
+void ResetAnswerFeed();
+
+// The screen's 25 rows as the dump shows them, UTF-8 (dump.cpp), and the
+// same joined by LF: the text that answer rules are matched in.
+std::vector<std::string> ScreenRows();
+std::string ScreenText();
 
 // The console: screen memory, cursor, attribute, cursor shape.
 struct ConsoleState {
@@ -176,7 +195,28 @@ bool WriteDumpFile(std::string_view text);
 void CloseDumpFile();
 void AbandonDumpFile();
 
-// The exit status of a run whose dump could not be written at its end.
+// The --result file (result_file.cpp), opened and refused as the dump is.
+// FormatResult gives the JSON object of the host interface; DOS paths are
+// code page 437 bytes, shown in UTF-8 (DosTextUtf8), and a malformed UTF-8
+// sequence in a screen row becomes U+FFFD, so that the file is always
+// UTF-8. CloseResultFile also forgets what SetRunMade gave.
+struct RunSummary {
+  int status = 0;
+  EndKind end = EndKind::Normal;
+  std::vector<std::string> screen;  // the 25 rows, UTF-8
+  RunMade made;
+};
+std::string FormatResult(const RunSummary& summary);
+std::string_view EndName(EndKind kind);
+std::string DosTextUtf8(std::string_view dosText);
+const RunMade& LastRunMade();
+std::string OpenResultFile(const std::string& path);
+bool WriteResultFile(std::string_view text);
+void CloseResultFile();
+void AbandonResultFile();
+
+// The exit status of a run whose dump or result could not be written at
+// its end.
 constexpr int kDumpNotWritten = 7;
 
 }  // namespace platform

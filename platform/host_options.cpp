@@ -135,6 +135,26 @@ std::string ApplyKeysFile(const std::string& value, HostOptions& o, std::string&
   return ParseKeyNotation(text, o.fedKeys);
 }
 
+std::string ApplyAnswer(const std::string& value, HostOptions& o, std::string&) {
+  AnswerRule rule;
+  if (std::string error = ParseAnswerRule(value, "--answer", rule); !error.empty()) return error;
+  o.answers.push_back(std::move(rule));
+  return {};
+}
+
+std::string ApplyAnswers(const std::string& value, HostOptions& o, std::string&) {
+  std::string text;
+  if (std::string failure = ReadHostFile(value, kKeysFileLimitBytes, text); !failure.empty())
+    return "--answers " + value + ": " + failure;
+  if (std::string error = ParseAnswerRules(text, value, o.answers); !error.empty()) return "--answers " + error;
+  return {};
+}
+
+std::string ApplyResult(const std::string& value, HostOptions& o, std::string&) {
+  o.resultPath = value;
+  return {};
+}
+
 std::string ApplyHeadless(const std::string&, HostOptions& o, std::string&) {
   o.headless = true;
   return {};
@@ -284,6 +304,17 @@ constexpr HostOption kHostOptions[] = {
     {"--quit-status", OptionValue::kRequired, ApplyQuitStatus, "--quit-status N",
      "exit status of a quit (a dialog's ESC, a failed check;\n"
      "default 0, as on DOS)"},
+    {"--answer", OptionValue::kRequired, ApplyAnswer, "--answer PATTERN=KEYS",
+     "an answer rule: at a key wait with no fed key left,\n"
+     "the first rule whose PATTERN the screen shows (case\n"
+     "aside) feeds its KEYS (repeatable, tried in order)"},
+    {"--answers", OptionValue::kRequired, ApplyAnswers, "--answers FILE",
+     "answer rules from FILE, one PATTERN=KEYS a line\n"
+     "('#' comments, blank lines skipped)"},
+    {"--result", OptionValue::kRequired, ApplyResult, "--result FILE",
+     "write a summary of the run to FILE as JSON when it\n"
+     "ends: status, end, screen, directories, files,\n"
+     "removed, log"},
     {"--fault", OptionValue::kRequired, ApplyFault, "--fault CALL:N:CODE[:COUNT]",
      std::string_view(kFaultHelp.data(), kFaultHelp.size())},
     {"--dosbox", OptionValue::kRequired, ApplyDosbox, "--dosbox COMMAND",
@@ -310,12 +341,15 @@ constexpr std::string_view kUsageHead =
 constexpr std::string_view kUsageTail =
     "\n"
     "Key names: <Enter> <Esc> <Tab> <BS> <Up> <Down> <Left> <Right> <Home> <End> <Ins>\n"
-    "<Del> <PgUp> <PgDn> <F1>..<F12> <C-c> <lt> <0xHH>.\n"
+    "<Del> <PgUp> <PgDn> <F1>..<F12> <C-c> <Clear> (empties a line input's field)\n"
+    "<lt> <0xHH>.\n"
     "Exit status: 0 normal end or quit, 2 bad host options, 3 fed keys used up (headless),\n"
     "4 --max-steps reached, 5 warm restart asked, 6 cold restart asked, 201/202/203\n"
     "run-time errors, 255 Ctrl-C, 128+N a signal N from outside that ends a program\n"
     "(129 hang-up, 131 quit, 138 SIGUSR1, 143 termination ...), 7 the run ended but its\n"
-    "--dump could not be written. With --quit-status N a quit ends with N instead of 0.\n";
+    "--dump or --result could not be written. With --quit-status N a quit ends with N\n"
+    "instead of 0. An answer rule that fires 10 times in a row on a screen its keys\n"
+    "do not change ends the run with status 3.\n";
 
 
 void AppendUsageLines(const HostOption& option, std::string& text) {

@@ -118,7 +118,8 @@ void SayAtEnd(std::string_view line) {
 EndKind RunEndKind() { return gEndKind; }
 
 void FedKeysUsedUp() {
-  SayAtEnd("INSTALL: the fed keys are used up " + ScreenPlace() + "; ending with status 3");
+  const char* rules = Host().answers.empty() ? "" : " and no answer rule matches";
+  SayAtEnd("INSTALL: the fed keys are used up" + std::string(rules) + " " + ScreenPlace() + "; ending with status 3");
   EndRun(EndKind::KeysUsedUp, 3);
 }
 
@@ -130,11 +131,19 @@ void EndRun(EndKind kind, int exitStatus) {
   gEndKind = kind;
   if (gExitHook) gExitHook();
   PresentIfChosen();
+  // The run's own status would read as a run that left its dump or result.
+  const int runStatus = exitStatus;
   const std::string& dumpPath = Host().dumpPath;
-  if (!dumpPath.empty() && !WriteDumpFile(FormatDump(exitStatus))) {
-    // The run's own status would read as a run that left its dump.
+  if (!dumpPath.empty() && !WriteDumpFile(FormatDump(runStatus))) {
     gFinalMessage += "INSTALL: cannot write the screen dump to " + dumpPath + " (the run ended with status " +
-                     std::to_string(exitStatus) + ")\n";
+                     std::to_string(runStatus) + ")\n";
+    exitStatus = kDumpNotWritten;
+  }
+  const std::string& resultPath = Host().resultPath;
+  if (!resultPath.empty() &&
+      !WriteResultFile(FormatResult({exitStatus, kind, ScreenRows(), LastRunMade()}))) {
+    gFinalMessage += "INSTALL: cannot write the result to " + resultPath + " (the run ended with status " +
+                     std::to_string(runStatus) + ")\n";
     exitStatus = kDumpNotWritten;
   }
   FinishProcess(exitStatus);

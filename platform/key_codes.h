@@ -22,5 +22,9 @@ inline constexpr uint8_t kScanF1 = 59, kScanF2 = 60, kScanF3 = 61, kScanF4 = 62,
                          kScanF7 = 65, kScanF8 = 66, kScanF9 = 67, kScanF10 = 68, kScanF11 = 133, kScanF12 = 134;
 inline constexpr uint8_t kScanHome = 71, kScanUp = 72, kScanPgUp = 73, kScanLeft = 75, kScanRight = 77,
                          kScanEnd = 79, kScanDown = 80, kScanPgDn = 81, kScanIns = 82, kScanDel = 83;
+// <Clear> of the key notation, as a line input reads it (ReadLineKey): 0,
+// then FFh, a scan code that no PC keyboard gives. Only fed keys and answer
+// rules produce it; every other key read passes it over.
+inline constexpr uint8_t kScanClear = 0xFF;
 
 }  // namespace platform

@@ -54,7 +54,12 @@ void WriteLine(std::string_view bytes = {});
 void ClearScreen();
 // Waits for a key and returns one byte. A key without a character arrives
 // as 0, and its scan code is what the next call returns. Nothing is echoed.
+// With fed keys, and answer rules that feed more when they are used up
+// (see README: "Answer rules"); <Clear> of the notation is passed over.
 uint8_t ReadKey();
+// ReadKey for a line input: the same, but <Clear> comes as 0 and then
+// kScanClear, for the field to be emptied.
+uint8_t ReadLineKey();
 // What ReadKey gives for each key: platform/key_codes.h.
 // Waits that many milliseconds (headless: only counted, in the console
 // state's sleptMs).
@@ -308,6 +313,16 @@ std::string ScreenPlace();
 void SetRunErrorLocation(uint16_t location);
 // Called once on every way out, before the dump and the terminal restore.
 void SetExitHook(void (*hook)());
+// What the run made and removed on the disk, for the --result file: full
+// DOS paths, in order. The engine gives it from its exit hook; a run that
+// never gives it reports none.
+struct RunMade {
+  std::vector<std::string> directories;
+  std::vector<std::string> files;
+  std::vector<std::string> removed;
+  std::string log;  // empty: no activity log
+};
+void SetRunMade(RunMade made);
 // For a harness that runs the program many times in one process (fuzzing):
 // once everything the end of a run does is done, EndProcess calls `handler`
 // instead of ending the process. The handler must not return; it leaves for
@@ -356,7 +371,7 @@ int Cp437FromUnicode(char32_t codePoint);
 // UTF-8, as the host's terminals, files and command lines use it: appends
 // one code point (below 110000h), and reads one sequence at text[pos],
 // returning its code point and moving pos behind it, or -1 (pos unchanged)
-// for a malformed, truncated or overlong sequence.
+// for a malformed, truncated or overlong sequence or a lone surrogate.
 void AppendUtf8(std::string& out, char32_t codePoint);
 int32_t DecodeUtf8(std::string_view text, size_t& pos);
 

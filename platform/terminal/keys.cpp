@@ -17,20 +17,27 @@ int HexDigit(char c) {
   return -1;
 }
 
+// The error text, naming where the keys were given.
+std::string KeyError(std::string_view what, std::string_view where, std::string_view after = {}) {
+  std::string error(what);
+  error.append(" in ").append(where).append(after);
+  return error;
+}
+
 }  // namespace
 
-std::string ParseKeyNotation(std::string_view text, std::deque<int>& keys) {
+std::string ParseKeyNotation(std::string_view text, std::deque<int>& keys, std::string_view where) {
   size_t at = 0;
   while (at < text.size()) {
     if (text[at] != '<') {
       int32_t codePoint = DecodeUtf8(text, at);
       int byte = codePoint < 0 ? -1 : codePoint < 0x80 ? codePoint : Cp437FromUnicode(static_cast<char32_t>(codePoint));
-      if (byte < 0) return "a character in --keys has no code page 437 byte (use <0xHH>)";
+      if (byte < 0) return KeyError("a character", where, " has no code page 437 byte (use <0xHH>)");
       keys.push_back(byte);
       continue;
     }
     size_t close = text.find('>', at);
-    if (close == std::string_view::npos) return "an unclosed '<' in --keys (write <lt> for the character <)";
+    if (close == std::string_view::npos) return KeyError("an unclosed '<'", where, " (write <lt> for the character <)");
     std::string name = base::LowerCase(text.substr(at + 1, close - at - 1));
     at = close + 1;
     if (name == "lt") {
@@ -49,7 +56,7 @@ std::string ParseKeyNotation(std::string_view text, std::deque<int>& keys) {
         known = true;
         break;
       }
-      if (!known) return "unknown key name <" + name + "> in --keys";
+      if (!known) return KeyError("unknown key name <" + name + ">", where);
     }
   }
   return {};

@@ -52,6 +52,16 @@ const EditorCase kCases[] = {
     // Widths the editor takes within 1..80.
     {"a width of 0 is one cell", "", 0, "ab<Enter>", "b", 1},
     {"a width above 80 is 80", "", 100, "<Enter>", std::string(80, ' '), 1},
+    // <Clear>: the field emptied and the cursor on its first cell, so that
+    // what follows replaces the offered text in either mode.
+    {"Clear then typing replaces the offered text", "C:\\HARBOUR", 12, "<Clear>D:\\X<Enter>",
+     "D:\\X" + std::string(8, ' '), 5},
+    {"Clear from the middle of the field", "ABCDEF", 6, "<Right><Right><Right><Clear>q<Enter>", "q     ", 2},
+    {"Clear in insert mode", "ABCDEF", 6, "<Ins><Clear>xy<Enter>", "xy    ", 3},
+    {"Clear empties text beyond the field too", "ABCDEFGH", 4, "<Clear><Enter>", "    ", 1},
+    {"Clear and nothing typed", "XYZ", 5, "<Clear><Enter>", "     ", 1},
+    {"Clear then ESC", "XYZ", 5, "<Clear><Esc>", "     ", 1, 27},
+    {"the scan code FFh after a 0 is Clear too", "XYZ", 5, "<0x00><0xFF>A<Enter>", "A    ", 2},
 };
 
 class LineEditorTest : public InProcess {};

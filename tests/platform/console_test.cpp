@@ -90,3 +90,28 @@ TEST_F(ConsoleTest, ClearScreenBlanksInTheCurrentAttributeAndHomesTheCursor) {
 }
 
 }  // namespace
+
+namespace {
+
+struct ClearCase {
+  const char* what;
+  bool lineInput;
+  std::vector<int> bytes;  // what the reads give for the keys "<Clear>A<Clear><Enter>"
+};
+
+const ClearCase kClearReads[] = {
+    {"any other read passes Clear over", false, {'A', 13}},
+    {"a line input reads it as 0 and FFh", true, {0, platform::kScanClear, 'A', 0, platform::kScanClear, 13}},
+};
+
+TEST(ConsoleKeys, ClearComesOnlyToALineInput) {
+  for (const ClearCase& c : kClearReads) {
+    ASSERT_EQ(platform::StartHostForTest({"--keys", "<Clear>A<Clear><Enter>"}), "");
+    std::vector<int> read;
+    for (size_t i = 0; i < c.bytes.size(); ++i)
+      read.push_back(c.lineInput ? platform::ReadLineKey() : platform::ReadKey());
+    EXPECT_EQ(read, c.bytes) << c.what;
+  }
+}
+
+}  // namespace

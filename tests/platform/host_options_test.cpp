@@ -1,8 +1,10 @@
-// The table of host options as --help shows it: every option the usage
-// names is one the parse knows, and the usage keeps its two columns,
-// whatever rows are added.
+// The host options: the table as --help shows it (every option the usage
+// names is one the parse knows, the usage keeps its two columns, whatever
+// rows are added), and the parse of a command line (wrong options refused
+// with status 2, DOS parameters, --dosbox split into words).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -12,6 +14,7 @@
 #include "platform/dos/fault_injection.h"
 #include "platform/dos/fault_points.h"
 #include "platform/host.h"
+#include "tests/support/run_install.h"
 
 namespace {
 
@@ -95,6 +98,77 @@ TEST(HostOptionTable, TheFaultHelpListsEveryCall) {
   EXPECT_EQ(names.size(), calls.size()) << "a call is listed twice";
   EXPECT_EQ(calls.size(), static_cast<size_t>(platform::DosCall::Replace) + 1);
   EXPECT_TRUE(calls.count(platform::DosCall::Replace)) << "replace is missing";
+}
+
+TEST(HostHelp, DocumentsTheDumpStatus) {
+  testing_support::RunResult help = testing_support::RunProgram(INSTALL_BINARY, {"--help"});
+  EXPECT_NE(help.stdoutText.find("7 the run ended but its\n--dump or --result could not be written"),
+            std::string::npos)
+      << help.stdoutText;
+}
+
+
+TEST(HostOptions, WrongOptionsGiveStatusTwoAndOneLineWithoutRunning) {
+  std::string missing = testing_support::MakeScratchDir("opts") + "/not-there";
+  const std::vector<std::vector<std::string>> cases = {
+      {"--bogus"},
+      {"--keys"},
+      {"--keys", "<Nope>"},
+      {"--drive", "1=/tmp"},
+      {"--drive", "C=" + missing},
+      {"--dos-version", "six"},
+      {"--video-mode", "300"},
+      {"--device", "LPT9=/tmp/x"},
+      {"--max-steps", "-1"},
+      {"--headless=yes"},
+      {"--image", missing},
+      {"--label", "C=TWELVECHARS!"},
+      {"--image", "/tmp"},
+      {"--keys-file", "/tmp"},
+      {"--image", "/dev/zero"},
+      {"--keys-file", "/dev/zero"},
+      {"--dosbox", "dosbox -conf 'open"},
+      {"--dosbox", " \t"},
+  };
+  for (const auto& args : cases) {
+    testing_support::RunResult r = testing_support::RunProgram(INSTALL_BINARY, args);
+    EXPECT_EQ(r.exitStatus, 2) << args[0];
+    EXPECT_EQ(std::count(r.stderrText.begin(), r.stderrText.end(), '\n'), 1) << r.stderrText;
+    EXPECT_EQ(r.stdoutText, "");
+  }
+  testing_support::RunResult r = testing_support::RunProgram(INSTALL_BINARY, {"--drive", "C=" + missing});
+  EXPECT_NE(r.stderrText.find(missing), std::string::npos) << "the message names the directory";
+}
+
+TEST(HostOptions, HelpAndVersionPrintAndEndWithZero) {
+  for (const char* option : {"--help", "--version"}) {
+    testing_support::RunResult r = testing_support::RunProgram(INSTALL_BINARY, {option});
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_NE(r.stdoutText.find("INSTALL"), std::string::npos);
+  }
+}
+
+TEST(HostOptions, TheDosboxCommandIsSplitIntoWordsAsAShellSplitsThem) {
+  platform::HostOptions options;
+  std::string action;
+  EXPECT_EQ(platform::ParseHostOptions({"--dosbox", "dosbox -conf 'my dos.conf'"}, options, action), "");
+  EXPECT_EQ(options.dosboxCommand, (std::vector<std::string>{"dosbox", "-conf", "my dos.conf"}));
+  platform::HostOptions none;
+  EXPECT_EQ(platform::ParseHostOptions({"--headless"}, none, action), "");
+  EXPECT_TRUE(none.dosboxCommand.empty()) << "without --dosbox, DOS programs start on the host";
+}
+
+TEST(HostOptions, DosParametersStartAtTheFirstNonOptionOrAfterDoubleDash) {
+  platform::HostOptions options;
+  std::string action;
+  EXPECT_EQ(platform::ParseHostOptions({"--headless", "bw", "--keys", "x"}, options, action), "");
+  EXPECT_EQ(options.dosParams, (std::vector<std::string>{"bw", "--keys", "x"}));
+  platform::HostOptions other;
+  EXPECT_EQ(platform::ParseHostOptions({"--dos-version=3.30", "--", "--help"}, other, action), "");
+  EXPECT_EQ(action, "");
+  EXPECT_EQ(other.dosMajor, 3);
+  EXPECT_EQ(other.dosMinor, 30);
+  EXPECT_EQ(other.dosParams, (std::vector<std::string>{"--help"}));
 }
 
 }  // namespace

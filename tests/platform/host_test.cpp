@@ -139,77 +139,53 @@ TEST_F(HostStart, AFinalDumpWriteThatFailsEndsWithStatusSeven) {
       << run.stderrText;
 }
 
-TEST(HostHelp, DocumentsTheDumpStatus) {
-  RunResult help = RunProgram(INSTALL_BINARY, {"--help"});
-  EXPECT_NE(help.stdoutText.find("7 the run ended but its\n--dump could not be written"), std::string::npos)
-      << help.stdoutText;
-}
-
-}  // namespace
-
-namespace {
-
-TEST(HostOptions, WrongOptionsGiveStatusTwoAndOneLineWithoutRunning) {
-  std::string missing = testing_support::MakeScratchDir("opts") + "/not-there";
-  const std::vector<std::vector<std::string>> cases = {
-      {"--bogus"},
-      {"--keys"},
-      {"--keys", "<Nope>"},
-      {"--drive", "1=/tmp"},
-      {"--drive", "C=" + missing},
-      {"--dos-version", "six"},
-      {"--video-mode", "300"},
-      {"--device", "LPT9=/tmp/x"},
-      {"--max-steps", "-1"},
-      {"--headless=yes"},
-      {"--image", missing},
-      {"--label", "C=TWELVECHARS!"},
-      {"--image", "/tmp"},
-      {"--keys-file", "/tmp"},
-      {"--image", "/dev/zero"},
-      {"--keys-file", "/dev/zero"},
-      {"--dosbox", "dosbox -conf 'open"},
-      {"--dosbox", " \t"},
+// Wrong answer rules and a --result path that cannot take the result are
+// refused like a wrong dump path: status 2, the rule's line or the path
+// named, nothing run (the dump and result files are not even made).
+TEST_F(HostStart, WrongAnswerRulesAndResultPathsAreRefusedBeforeAnythingRuns) {
+  fs::create_directories(dir_ + "/a-directory");
+  ASSERT_EQ(::mkfifo((dir_ + "/fifo").c_str(), 0600), 0);
+  const std::string rules = dir_ + "/rules.txt";
+  std::ofstream(rules) << "# rules\nContinue=<Enter>\nno equals sign\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string named;
+  } cases[] = {
+      {{"--answer", "Continue"}, "--answer 'Continue': a rule is PATTERN=KEYS"},
+      {{"--answer", "=<Enter>"}, "--answer '=<Enter>': the rule's pattern is empty"},
+      {{"--answer", "Continue="}, "--answer 'Continue=': the rule has no keys"},
+      {{"--answer", "Continue=<Nope>"}, "unknown key name <nope> in the rule's keys"},
+      {{"--answers", rules}, "--answers " + rules + ":3 'no equals sign': a rule is PATTERN=KEYS"},
+      {{"--answers", dir_ + "/missing.txt"}, "--answers " + dir_ + "/missing.txt: "},
+      {{"--answers", dir_ + "/fifo"}, "not a regular file"},
+      {{"--result", dir_ + "/a-directory"}, "--result " + dir_ + "/a-directory: not a regular file"},
+      {{"--result", dir_ + "/fifo"}, "--result " + dir_ + "/fifo: not a regular file"},
+      {{"--result", dir_ + "/missing/result.json"}, "--result " + dir_ + "/missing/result.json: cannot be created"},
   };
-  for (const auto& args : cases) {
-    testing_support::RunResult r = testing_support::RunProgram(INSTALL_BINARY, args);
-    EXPECT_EQ(r.exitStatus, 2) << args[0];
-    EXPECT_EQ(std::count(r.stderrText.begin(), r.stderrText.end(), '\n'), 1) << r.stderrText;
-    EXPECT_EQ(r.stdoutText, "");
-  }
-  testing_support::RunResult r = testing_support::RunProgram(INSTALL_BINARY, {"--drive", "C=" + missing});
-  EXPECT_NE(r.stderrText.find(missing), std::string::npos) << "the message names the directory";
-}
-
-TEST(HostOptions, HelpAndVersionPrintAndEndWithZero) {
-  for (const char* option : {"--help", "--version"}) {
-    testing_support::RunResult r = testing_support::RunProgram(INSTALL_BINARY, {option});
-    EXPECT_EQ(r.exitStatus, 0);
-    EXPECT_NE(r.stdoutText.find("INSTALL"), std::string::npos);
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--dump", dir_ + "/dump.txt", "--result", dir_ + "/result.json"});
+    if (c.args[0] == "--result") std::swap(args[0], args[4]), std::swap(args[1], args[5]);
+    RunResult run = Run(args);
+    EXPECT_EQ(run.exitStatus, 2) << c.named << ": " << run.stderrText;
+    EXPECT_EQ(run.stderrText.rfind("INSTALL: --", 0), 0u) << run.stderrText;
+    EXPECT_NE(run.stderrText.find(c.named), std::string::npos) << run.stderrText;
+    EXPECT_EQ(std::count(run.stderrText.begin(), run.stderrText.end(), '\n'), 1) << run.stderrText;
+    EXPECT_FALSE(fs::exists(dir_ + "/dump.txt")) << c.named;
+    EXPECT_FALSE(fs::exists(dir_ + "/result.json")) << c.named;
   }
 }
 
-TEST(HostOptions, TheDosboxCommandIsSplitIntoWordsAsAShellSplitsThem) {
-  platform::HostOptions options;
-  std::string action;
-  EXPECT_EQ(platform::ParseHostOptions({"--dosbox", "dosbox -conf 'my dos.conf'"}, options, action), "");
-  EXPECT_EQ(options.dosboxCommand, (std::vector<std::string>{"dosbox", "-conf", "my dos.conf"}));
-  platform::HostOptions none;
-  EXPECT_EQ(platform::ParseHostOptions({"--headless"}, none, action), "");
-  EXPECT_TRUE(none.dosboxCommand.empty()) << "without --dosbox, DOS programs start on the host";
-}
-
-TEST(HostOptions, DosParametersStartAtTheFirstNonOptionOrAfterDoubleDash) {
-  platform::HostOptions options;
-  std::string action;
-  EXPECT_EQ(platform::ParseHostOptions({"--headless", "bw", "--keys", "x"}, options, action), "");
-  EXPECT_EQ(options.dosParams, (std::vector<std::string>{"bw", "--keys", "x"}));
-  platform::HostOptions other;
-  EXPECT_EQ(platform::ParseHostOptions({"--dos-version=3.30", "--", "--help"}, other, action), "");
-  EXPECT_EQ(action, "");
-  EXPECT_EQ(other.dosMajor, 3);
-  EXPECT_EQ(other.dosMinor, 30);
-  EXPECT_EQ(other.dosParams, (std::vector<std::string>{"--help"}));
+TEST_F(HostStart, AFinalResultWriteThatFailsEndsWithStatusSeven) {
+  // As for the dump: the result's some 2,300 bytes do not fit one block.
+  const std::string path = dir_ + "/result.json";
+  std::vector<std::string> args = {"-c", "ulimit -f 1 && exec \"$0\" \"$@\"", INSTALL_BINARY,
+                                   "--headless", "--image",   image_, "--keys", "<Enter>", "--result", path};
+  RunResult run = RunProgram("/bin/sh", args);
+  EXPECT_EQ(run.exitStatus, 7) << run.stderrText;
+  EXPECT_NE(run.stderrText.find("cannot write the result to " + path + " (the run ended with status 0)"),
+            std::string::npos)
+      << run.stderrText;
 }
 
 }  // namespace

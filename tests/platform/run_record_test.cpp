@@ -229,6 +229,21 @@ TEST(Record, RecordsCtrlCAndAnExtendedKeyCutShort) {
   EXPECT_EQ(ReadBinaryFile(record), "x<0x00>\n");
 }
 
+// A <Clear> that a key wait passes over is still recorded, and keys fed by
+// an answer rule are recorded as read keys, the trace naming the rule.
+TEST(Record, RecordsClearAndTheKeysOfAnswerRules) {
+  ScratchDir dir("record-rules");
+  // After the banner, a wait for Y, then one for Z.
+  std::string image = Image(dir, "wait_key 89 89 89 89\nwait_key 90 90 90 90\nend\n");
+  std::string record = dir.File("keys"), trace = dir.File("trace");
+  RunResult run = RunInstall({"--image", image, "--keys", "x<Clear>Y", "--answer", " =<Clear>Z", "--record", record,
+                              "--trace", trace});
+  EXPECT_EQ(run.exitStatus, 0) << run.stderrText;
+  EXPECT_EQ(ReadBinaryFile(record), "x<Clear>Y<Clear>Z\n");
+  EXPECT_NE(ReadBinaryFile(trace).find("answer --answer ' =<Clear>Z' key <Clear> key Z"), std::string::npos)
+      << ReadBinaryFile(trace);
+}
+
 struct QuitCase {
   const char* what;
   std::string source;

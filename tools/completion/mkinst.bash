@@ -59,8 +59,8 @@ declare -gA _mkinst_engine_options=(
   [--dos-version]="text" [--video-mode]="text" [--device]="text"
   [--image]="file" [--keys]="text" [--keys-file]="file" [--headless]=""
   [--max-steps]="text" [--dump]="file" [--trace]="file" [--record]="file"
-  [--screens]="dir" [--quit-status]="text" [--fault]="text" [--dosbox]="text"
-  [--help]="" [--version]=""
+  [--screens]="dir" [--quit-status]="text" [--answer]="text" [--answers]="file"
+  [--result]="file" [--fault]="text" [--dosbox]="text" [--help]="" [--version]=""
 )
 
 declare -gA _mkinst_extensions=([script]="inst" [image]="img")
