@@ -9,6 +9,7 @@
 #include "codec/archive_member.h"
 #include "codec/codec_stream_io.h"
 #include "codec/lzw_codec.h"
+#include "codec/lzw_pieces.h"
 #include "console/messages.h"
 
 namespace actions {
@@ -25,7 +26,19 @@ enum class MemberEnd { Written, Quit };
 struct MemberContext {
   base::Text12 archiveFile;
   const codec::CheckEntry* expected = nullptr;
+  // The stream's room: from behind the name to the next member's name or
+  // the archive's end, as the list gives them (0 without a list).
+  uint64_t streamRoom = 0;
 };
+
+// A member whose line gives its pieces is decoded several pieces at once.
+int16_t DecodeMember(const MemberContext& context) {
+  if (context.expected != nullptr && !context.expected->pieces.empty() &&
+      codec::LzwPiecesFit(context.expected->pieces, context.streamRoom))
+    return codec::LzwDecodePieces(context.expected->pieces, context.streamRoom, codec::ReadArchiveByte,
+                                  codec::WriteOutputByte);
+  return codec::LzwDecode(codec::ReadArchiveByte, codec::WriteOutputByte);
+}
 
 // A failed read of the archive is not its end: the dialog for its code, and
 // on retry the archive is opened again where the member's name begins (a
@@ -94,7 +107,7 @@ MemberEnd ExtractMember(const base::Text80& target, const base::Text12& fileName
 
     codec::StreamIO().OutputBytes = 0;
     codec::StreamIO().OutputCrc = 0;
-    const int16_t decoded = codec::LzwDecode(codec::ReadArchiveByte, codec::WriteOutputByte);
+    const int16_t decoded = DecodeMember(context);
     codec::CloseOutputFile();
     const platform::Status written = writing ? codec::StreamIO().OutputStatus : platform::kOk;
     const platform::Status readFailed = decoded == codec::kLzwStreamComplete ? platform::kOk : codec::StreamIO().InputStatus;
@@ -137,6 +150,13 @@ bool MatchesList(const codec::ArchiveCheck& check, size_t index, std::string_vie
   const codec::CheckEntry& entry = check.list.members[index];
   // The reader stands behind the name and its terminator.
   return entry.offset + storedName.size() + 1 == codec::ArchiveOffset() && storedName == entry.name;
+}
+
+// From behind member `index`'s name to the next name or the archive's end.
+uint64_t StreamRoom(const codec::CheckList& list, size_t index) {
+  const uint64_t next = index + 1 < list.members.size() ? list.members[index + 1].offset : list.archiveBytes;
+  const uint64_t start = codec::ArchiveOffset();
+  return next > start ? next - start : 0;
 }
 
 }  // namespace
@@ -182,6 +202,7 @@ ExtractResult ExtractArchive(std::string_view archivePath, std::string_view dest
       break;
     }
     context.expected = check.found ? &check.list.members[index] : nullptr;
+    context.streamRoom = check.found ? StreamRoom(check.list, index) : 0;
     const base::Text12 fileName = codec::MemberFileName(storedName.view());
     base::Text80 target = destination;
     target.Append(fileName.view());

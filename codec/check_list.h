@@ -35,6 +35,7 @@ struct CheckEntry {
   uint32_t offset = 0;
   uint32_t size = 0;
   uint32_t crc = 0;
+  std::vector<uint64_t> pieces = {};
 };
 
 struct CheckList {

@@ -57,9 +57,10 @@ class CodeReader {
 
   explicit CodeReader(Source& source) : source_(source) {}
 
-  BitCursor Start() {
+  // The cursor on the first code, `skipBits` (0..7) into the first byte.
+  BitCursor Start(uint32_t skipBits = 0) {
     LookAtWindow();
-    return {window_.bytes, 0, FastLimitFor(window_.count)};
+    return {window_.bytes, skipBits, FastLimitFor(window_.count)};
   }
 
   // A code where the cursor is not Fast.

@@ -4,23 +4,23 @@ namespace codec {
 
 using lzw_detail::gLzw;
 
-namespace {
+namespace lzw_detail {
 
 // A literal's string is its own byte, one byte long, standing at its own
 // place in the history's alphabet (see codec/lzw_decoder.h). No chain is
 // walked down to a literal, so its prefix and suffix entries stay unused.
-void PrepareLiteralEntries() {
+void PrepareLiteralEntries(const DecodeArea& area) {
   for (uint16_t c = 0; c < 256; ++c) {
-    gLzw.SlotTable[c] = 1;
-    gLzw.Offsets[c] = c;
-    gLzw.History[c] = static_cast<uint8_t>(c);
+    area.lengths[c] = 1;
+    area.offsets[c] = c;
+    area.history[c] = static_cast<uint8_t>(c);
   }
   // The control codes stand for no string: a length no string has keeps
   // them out of the decoder's quick step without a test of their own.
-  for (uint16_t c = kEndCode; c < kFirstFreeCode; ++c) gLzw.SlotTable[c] = 0xFFFF;
+  for (uint16_t c = kEndCode; c < kFirstFreeCode; ++c) area.lengths[c] = 0xFFFF;
 }
 
-}  // namespace
+}  // namespace lzw_detail
 
 int16_t LzwInit(uint16_t maxBits, LzwAllocate allocate) {
   gLzw.Initialised = false;
@@ -38,7 +38,7 @@ int16_t LzwInit(uint16_t maxBits, LzwAllocate allocate) {
   if (gLzw.PrefixTable == nullptr) return kLzwAllocationFailed;
   gLzw.SuffixTable = static_cast<uint8_t*>(allocate(size));
   if (gLzw.SuffixTable == nullptr) return kLzwAllocationFailed;
-  PrepareLiteralEntries();
+  lzw_detail::PrepareLiteralEntries(lzw_detail::CodecArea());
   gLzw.Initialised = true;
   return kLzwReady;
 }
@@ -57,7 +57,7 @@ int16_t LzwRelease(LzwReleaseBlock release) {
 
 int16_t LzwDecode(int16_t (*readByte)(), void (*writeByte)(uint8_t)) {
   if (!gLzw.Initialised) return kLzwNotInitialised;
-  return lzw_detail::DecodeStream(readByte, writeByte);
+  return lzw_detail::DecodeStream(lzw_detail::CodecArea(), readByte, writeByte);
 }
 
 }  // namespace codec

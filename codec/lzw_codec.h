@@ -40,6 +40,9 @@ constexpr int16_t kLzwBadFirstCode = -6;      // a generation opened with a cont
 constexpr int16_t kLzwCodeTooHigh = -7;       // a code above the next free code
 constexpr int16_t kLzwTableOutgrown = -8;     // no ClearCode before the table was full
 constexpr int16_t kLzwWidthTooLarge = -9;     // widened past 16 bits
+constexpr int16_t kLzwPieceMismatch = -10;    // a piece did not end where its check list says (codec/lzw_pieces.h)
+// A piece's decoding reached the clear code where the next piece begins.
+constexpr int16_t kLzwPieceEnded = 2;
 
 // The codec's heap hooks: allocate returns nullptr when it cannot serve.
 using LzwAllocate = void* (*)(uint16_t sizeBytes);

@@ -70,18 +70,22 @@ inline uint32_t FastRun(const BitCursor& in, uint32_t width, uint32_t entriesLef
   return static_cast<uint32_t>(run);
 }
 
-template <class Source, class Sink>
-int16_t DecodeStream(Source& source, Sink& sink) {
-  LzwState& state = gLzw;
-  uint16_t* const lengths = state.SlotTable;
-  uint16_t* const link = state.PrefixTable;
-  uint8_t* const suffix = state.SuffixTable;
-  int32_t* const offsets = state.Offsets.data();
-  uint8_t* const history = state.History.data();
-  const uint32_t tableSize = state.TableSize;
-  uint8_t* const limit = history + kHistoryStart + kHistoryBytes;
+// One stream in `area`, its first code `skipBits` into the source's first
+// byte. With kToPieceStop the decoding also ends, with kLzwPieceEnded, at
+// the clear code that ends right at `stop`; any other clear code starts a
+// new generation as always.
+template <bool kToPieceStop = false, class Source, class Sink>
+int16_t DecodeStream(const DecodeArea& area, Source& source, Sink& sink, uint32_t skipBits = 0,
+                     PieceStop stop = {}) {
+  uint16_t* const lengths = area.lengths;
+  uint16_t* const link = area.link;
+  uint8_t* const suffix = area.suffix;
+  int32_t* const offsets = area.offsets;
+  uint8_t* const history = area.history;
+  const uint32_t tableSize = area.tableSize;
+  uint8_t* const limit = history + kHistoryStart + area.historyBytes;
   CodeReader<Source> reader(source);
-  BitCursor in = reader.Start();
+  BitCursor in = reader.Start(skipBits);
 
   // out: where the next string goes; delivered: what the sink has.
   uint8_t* out = history + kHistoryStart;
@@ -194,7 +198,15 @@ newGeneration:
         status = kLzwStreamComplete;
         break;
       }
-      if (code == kClearCode) goto newGeneration;
+      if (code == kClearCode) {
+        if constexpr (kToPieceStop) {
+          if (in.bytes == stop.bytes && in.position == stop.position) {
+            status = kLzwPieceEnded;
+            break;
+          }
+        }
+        goto newGeneration;
+      }
       if (++width > 16) {
         status = kLzwWidthTooLarge;
         break;
@@ -254,7 +266,7 @@ done:
 template <ByteSource Source, ByteSink Sink>
 int16_t LzwDecode(Source&& readByte, Sink&& writeByte) {
   if (!lzw_detail::gLzw.Initialised) return kLzwNotInitialised;
-  return lzw_detail::DecodeStream(readByte, writeByte);
+  return lzw_detail::DecodeStream(lzw_detail::CodecArea(), readByte, writeByte);
 }
 
 }  // namespace codec

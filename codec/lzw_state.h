@@ -45,6 +45,36 @@ struct LzwState {
 
 inline LzwState gLzw;
 
+// What one decoding works in: the chain tables, the offsets and the
+// history with its size (output runs from kHistoryStart up to
+// kHistoryStart + historyBytes before it is handed on). The single codec's
+// area is gLzw's; a piece decoder has one of its own.
+struct DecodeArea {
+  uint16_t* lengths = nullptr;
+  uint16_t* link = nullptr;
+  uint8_t* suffix = nullptr;
+  int32_t* offsets = nullptr;
+  uint8_t* history = nullptr;
+  size_t historyBytes = 0;
+  uint32_t tableSize = 0;
+};
+
+inline DecodeArea CodecArea() {
+  return {gLzw.SlotTable, gLzw.PrefixTable, gLzw.SuffixTable, gLzw.Offsets.data(), gLzw.History.data(),
+          kHistoryBytes, gLzw.TableSize};
+}
+
+// The literal codes' strings and the control codes' marks, in an area
+// whose tables are in place.
+void PrepareLiteralEntries(const DecodeArea& area);
+
+// Where a piece of a stream ends: the bit of `bytes` right behind the clear
+// code that closes it.
+struct PieceStop {
+  const uint8_t* bytes = nullptr;
+  int64_t position = 0;
+};
+
 }  // namespace lzw_detail
 
 }  // namespace codec

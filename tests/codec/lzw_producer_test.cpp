@@ -261,22 +261,7 @@ TEST(ProducerTest, ManyGenerationsDecodeBack) {
 
 namespace {
 
-// A stream made of pieces of `pieceBytes` input bytes, encoded one by one
-// (each as if by a producer of its own) and joined in order.
-Bytes EncodeInPieces(const Bytes& input, size_t pieceBytes, uint16_t maxBits = 14) {
-  Bytes stream;
-  VectorByteSink sink(stream);
-  LzwPieceJoiner joiner;
-  LzwPiece piece;
-  LzwProducer producer(maxBits);
-  for (size_t at = 0; at < input.size(); at += pieceBytes) {
-    const size_t n = std::min(pieceBytes, input.size() - at);
-    producer.EncodePiece(std::span(input).subspan(at, n), at + n == input.size(), piece);
-    joiner.Append(piece, sink);
-  }
-  joiner.Finish(sink);
-  return stream;
-}
+using codec_testing::EncodeInPieces;
 
 struct PieceCase {
   const char* name;
@@ -304,7 +289,7 @@ class PieceTest : public ::testing::TestWithParam<PieceCase> {};
 // One piece is the stream Encode makes, to the byte.
 TEST_P(PieceTest, OnePieceIsTheWholeStream) {
   const Bytes& input = GetParam().input;
-  for (uint16_t maxBits : {12, 14}) EXPECT_TRUE(EncodeInPieces(input, input.size(), maxBits) == Encode(input, maxBits));
+  for (uint16_t maxBits : {12, 14}) EXPECT_TRUE(EncodeInPieces(input, input.size(), maxBits).stream == Encode(input, maxBits));
 }
 
 // Pieces of sizes that leave the joins at every bit position decode back,
@@ -314,7 +299,7 @@ TEST_P(PieceTest, PiecesJoinIntoOneStreamThatDecodesBack) {
   const Bytes& input = GetParam().input;
   for (size_t pieceBytes : {size_t{3}, size_t{4001}, size_t{65536}}) {
     if (pieceBytes == 3 && input.size() > 100) continue;  // a generation for every three bytes: slow
-    const Bytes stream = EncodeInPieces(input, pieceBytes);
+    const Bytes stream = EncodeInPieces(input, pieceBytes).stream;
     const codec_testing::Trace trace = codec_testing::ReferenceDecode(stream);
     ASSERT_EQ(trace.status, 1) << pieceBytes << "-byte pieces";
     EXPECT_TRUE(trace.output == input) << pieceBytes << "-byte pieces";
@@ -340,7 +325,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, PieceTest, ::testing::ValuesIn(PieceCases()),
 TEST(ProducerTest, PiecesOfAMegabyteCostLittle) {
   const Bytes input = codec_testing::Text(4 << 20, 26);
   const double whole = static_cast<double>(Encode(input).size());
-  EXPECT_LE(static_cast<double>(EncodeInPieces(input, 1 << 20).size()), whole * 1.001);
+  EXPECT_LE(static_cast<double>(EncodeInPieces(input, 1 << 20).stream.size()), whole * 1.001);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "codec/lzw_codec.h"
+#include "codec/lzw_producer.h"
 #include "tests/support/sample_inputs.h"
 
 using namespace codec;
@@ -236,6 +237,32 @@ inline bool CodecReady() {
   SpanByteSource source(none);
   std::vector<uint8_t> output;
   return LzwDecode(source, VectorByteSink(output)) != kLzwNotInitialised;
+}
+
+// A stream made of pieces of `pieceBytes` input bytes, encoded one by one
+// (each as if by a producer of its own) and joined in order, and the bit
+// where each piece after the first begins.
+struct PiecedStream {
+  Bytes stream;
+  std::vector<uint64_t> starts;
+};
+
+inline PiecedStream EncodeInPieces(const Bytes& input, size_t pieceBytes, uint16_t maxBits = 14) {
+  PiecedStream pieced;
+  VectorByteSink sink(pieced.stream);
+  LzwPieceJoiner joiner;
+  LzwPiece piece;
+  LzwProducer producer(maxBits);
+  uint64_t bits = 0;
+  for (size_t at = 0; at < input.size(); at += pieceBytes) {
+    const size_t n = std::min(pieceBytes, input.size() - at);
+    producer.EncodePiece(std::span(input).subspan(at, n), at + n == input.size(), piece);
+    joiner.Append(piece, sink);
+    if (at > 0) pieced.starts.push_back(bits);
+    bits += piece.bitCount;
+  }
+  joiner.Finish(sink);
+  return pieced;
 }
 
 // Inputs of several kinds, shared with the benchmarks.
