@@ -31,10 +31,12 @@ struct MemberContext {
   uint64_t streamRoom = 0;
 };
 
-// A member whose line gives its pieces is decoded several pieces at once.
+// A member of a listed archive is decoded several pieces at once where its
+// line gives the pieces, and as one piece on a worker where it is small
+// enough: either way the program's own history is left alone, so that the
+// memory the extraction takes stays that of the workers.
 int16_t DecodeMember(const MemberContext& context) {
-  if (context.expected != nullptr && !context.expected->pieces.empty() &&
-      codec::LzwPiecesFit(context.expected->pieces, context.streamRoom))
+  if (context.expected != nullptr && codec::LzwPiecesFit(context.expected->pieces, context.streamRoom))
     return codec::LzwDecodePieces(context.expected->pieces, context.streamRoom, codec::ReadArchiveByte,
                                   codec::WriteOutputByte);
   return codec::LzwDecode(codec::ReadArchiveByte, codec::WriteOutputByte);

@@ -7,10 +7,8 @@
 #include "codec/lzw_pieces.h"
 
 #include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 #include "platform/worker_thread.h"
 
@@ -28,26 +26,36 @@ bool LzwPiecesFit(std::span<const uint64_t> starts, uint64_t streamBytes) {
 
 namespace lzw_pieces_detail {
 
+int16_t DecodePiece(const lzw_detail::DecodeArea& area, PieceJob& job, PieceOutput output) {
+  SpanByteSource source({job.input.get(), job.inputCount + kPaddingBytes});
+  const lzw_detail::PieceStop stop{job.last ? nullptr : job.input.get(), job.stopPosition};
+  const int16_t status = lzw_detail::DecodeStream<true>(area, source, output, job.skipBits, stop);
+  job.consumed = source.Position();
+  return status;
+}
+
 namespace {
 
-// Three workers keep a piece's decoding ahead of its writing on the
-// machines measured; more only take memory.
+// Three workers keep the decoding ahead of the writing on the machines
+// measured; more only take memory.
 constexpr unsigned kMostWorkers = 3;
+constexpr unsigned kMostSlots = kMostWorkers + 1;
 
-// Takes what the decoder hands on: a piece that fits the area is handed on
+// What a worker's decoding hands on: a piece that fits the area comes
 // once, from the history, when the decoding ends. A second call means the
 // history was handed on early to make room.
-struct PieceSink {
+struct Kept {
   const uint8_t* bytes = nullptr;
   size_t count = 0;
   bool spilled = false;
-  void operator()(uint8_t) { spilled = true; }
-  void WriteString(const uint8_t* from, size_t n) {
-    if (bytes != nullptr || spilled) spilled = true;
-    bytes = from;
-    count = n;
-  }
 };
+
+void Keep(const void* to, const uint8_t* bytes, size_t count) {
+  Kept& kept = *static_cast<Kept*>(const_cast<void*>(to));
+  if (kept.bytes != nullptr) kept.spilled = true;
+  kept.bytes = bytes;
+  kept.count = count;
+}
 
 struct PieceSlot {
   PieceJob job;
@@ -68,85 +76,89 @@ struct PieceSlot {
             lzw_detail::gLzw.TableSize};
   }
   void Decode() {
-    SpanByteSource source({job.input.get(), job.inputCount + kPaddingBytes});
-    PieceSink sink;
-    const lzw_detail::PieceStop stop{job.last ? nullptr : job.input.get(), job.stopPosition};
-    const int16_t status = lzw_detail::DecodeStream<true>(Area(), source, sink, job.skipBits, stop);
-    job.status = sink.spilled ? kSpilled : status;
-    job.output = sink.bytes;
-    job.outputCount = sink.count;
-    job.consumed = source.Position();
+    Kept kept;
+    const int16_t status = DecodePiece(Area(), job, PieceOutput{Keep, &kept});
+    job.status = kept.spilled ? kSpilled : status;
+    job.output = kept.bytes;
+    job.outputCount = kept.count;
   }
-};
-
-class ThreadedWorkers final : public PieceWorkers {
- public:
-  ThreadedWorkers() {
-    const unsigned processors = platform::ProcessorCount();
-    const unsigned wanted = processors > kMostWorkers ? kMostWorkers : processors - 1;
-    for (unsigned i = 0; i < wanted; ++i) {
-      std::thread worker = platform::StartWorkerThread([this] { Work(); });
-      if (!worker.joinable()) break;
-      worker.detach();
-      ++workers_;
-    }
-    slots_.resize(workers_ + 1);
-    for (auto& slot : slots_) slot = std::make_unique<PieceSlot>();
-  }
-
-  size_t Slots() const override { return slots_.size(); }
-  PieceJob& Slot(size_t index) override { return slots_[index]->job; }
-
-  void Submit(size_t index) override {
-    if (workers_ == 0) {
-      slots_[index]->job.status = kSpilled;
-      return;
-    }
-    std::lock_guard lock(mutex_);
-    slots_[index]->done = false;
-    queue_.push_back(index);
-    work_.notify_one();
-  }
-
-  void Wait(size_t index) override {
-    std::unique_lock lock(mutex_);
-    done_.wait(lock, [&] { return slots_[index]->done; });
-  }
-
- private:
-  void Work() {
-    for (;;) {
-      size_t index;
-      {
-        std::unique_lock lock(mutex_);
-        work_.wait(lock, [&] { return !queue_.empty(); });
-        index = queue_.front();
-        queue_.pop_front();
-      }
-      slots_[index]->Decode();
-      {
-        std::lock_guard lock(mutex_);
-        slots_[index]->done = true;
-      }
-      done_.notify_all();
-    }
-  }
-
-  unsigned workers_ = 0;
-  std::vector<std::unique_ptr<PieceSlot>> slots_;
-  std::mutex mutex_;
-  std::condition_variable work_;
-  std::condition_variable done_;
-  std::deque<size_t> queue_;
 };
 
 }  // namespace
 
+struct PieceWorkers::State {
+  unsigned workers = 0;
+  size_t slotCount = 1;
+  std::unique_ptr<PieceSlot> slots[kMostSlots];
+  // The slots handed to the workers and not yet taken, in order.
+  size_t queue[kMostSlots] = {};
+  size_t queueStart = 0;
+  size_t queued = 0;
+  std::mutex mutex;
+  std::condition_variable work;
+  std::condition_variable done;
+};
+
+PieceWorkers::PieceWorkers() : state_(new State) {
+  const unsigned processors = platform::ProcessorCount();
+  const unsigned wanted = processors > kMostWorkers ? kMostWorkers : processors - 1;
+  for (unsigned i = 0; i < wanted; ++i) {
+    std::thread worker = platform::StartWorkerThread([this] { Work(); });
+    if (!worker.joinable()) break;
+    worker.detach();
+    ++state_->workers;
+  }
+  state_->slotCount = state_->workers + 1;
+  for (size_t i = 0; i < state_->slotCount; ++i) state_->slots[i] = std::make_unique<PieceSlot>();
+}
+
 PieceWorkers& PieceWorkers::Get() {
   // Never destroyed: the workers may still wait on it while the program
   // ends.
-  static PieceWorkers* const workers = new ThreadedWorkers();
+  static PieceWorkers* const workers = new PieceWorkers();
   return *workers;
+}
+
+size_t PieceWorkers::Slots() const { return state_->slotCount; }
+
+PieceJob& PieceWorkers::Slot(size_t index) { return state_->slots[index]->job; }
+
+void PieceWorkers::Submit(size_t index) {
+  State& state = *state_;
+  if (state.workers == 0) {
+    state.slots[index]->job.status = kSpilled;
+    return;
+  }
+  std::lock_guard lock(state.mutex);
+  state.slots[index]->done = false;
+  state.queue[(state.queueStart + state.queued++) % kMostSlots] = index;
+  state.work.notify_one();
+}
+
+void PieceWorkers::Wait(size_t index) {
+  State& state = *state_;
+  std::unique_lock lock(state.mutex);
+  state.done.wait(lock, [&] { return state.slots[index]->done; });
+}
+
+void PieceWorkers::Work() {
+  State& state = *state_;
+  for (;;) {
+    size_t index;
+    {
+      std::unique_lock lock(state.mutex);
+      state.work.wait(lock, [&] { return state.queued > 0; });
+      index = state.queue[state.queueStart];
+      state.queueStart = (state.queueStart + 1) % kMostSlots;
+      --state.queued;
+    }
+    state.slots[index]->Decode();
+    {
+      std::lock_guard lock(state.mutex);
+      state.slots[index]->done = true;
+    }
+    state.done.notify_all();
+  }
 }
 
 }  // namespace lzw_pieces_detail

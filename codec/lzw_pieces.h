@@ -67,17 +67,34 @@ struct PieceJob {
 // worker to decode it.
 constexpr int16_t kSpilled = 100;
 
+// Where a piece's bytes go as it is decoded.
+struct PieceOutput {
+  void (*write)(const void* to, const uint8_t* bytes, size_t count);
+  const void* to;
+  void operator()(uint8_t byte) const { write(to, &byte, 1); }
+  void WriteString(const uint8_t* bytes, size_t count) const { write(to, bytes, count); }
+};
+
+// Decodes the job's piece in `area` into `output`: its status as it ends;
+// sets job.consumed.
+int16_t DecodePiece(const lzw_detail::DecodeArea& area, PieceJob& job, PieceOutput output);
+
 class PieceWorkers {
  public:
   // The program's workers, started on the first call.
   static PieceWorkers& Get();
-  virtual ~PieceWorkers() = default;
-  virtual size_t Slots() const = 0;
-  virtual PieceJob& Slot(size_t index) = 0;
+  size_t Slots() const;
+  PieceJob& Slot(size_t index);
   // Hands the filled slot to a worker.
-  virtual void Submit(size_t index) = 0;
+  void Submit(size_t index);
   // Until the slot's piece is decoded (at once when it was spilled).
-  virtual void Wait(size_t index) = 0;
+  void Wait(size_t index);
+
+ private:
+  PieceWorkers();
+  void Work();
+  struct State;
+  State* state_;
 };
 
 // The source's next `count` bytes; false when it ended or failed first.
@@ -110,11 +127,11 @@ int16_t Deliver(PieceJob& job, Sink& sink) {
     lzw_detail::WriteString(sink, job.output, job.outputCount);
     return job.status;
   }
-  SpanByteSource source({job.input.get(), job.inputCount + kPaddingBytes});
-  const lzw_detail::PieceStop stop{job.last ? nullptr : job.input.get(), job.stopPosition};
-  const int16_t status = lzw_detail::DecodeStream<true>(lzw_detail::CodecArea(), source, sink, job.skipBits, stop);
-  job.consumed = source.Position();
-  return status;
+  const PieceOutput output{[](const void* to, const uint8_t* bytes, size_t count) {
+                             lzw_detail::WriteString(*static_cast<Sink*>(const_cast<void*>(to)), bytes, count);
+                           },
+                           &sink};
+  return DecodePiece(lzw_detail::CodecArea(), job, output);
 }
 
 // Whether a piece ended as its place in the stream says it must.

@@ -4,9 +4,11 @@
 #include <sched.h>
 #include <signal.h>
 
-#include <system_error>
+#include <cstring>
 
 namespace platform {
+
+static_assert(sizeof(sigset_t) <= sizeof(unsigned long[16]), "the saved mask holds a sigset_t");
 
 unsigned ProcessorCount() {
   cpu_set_t set;
@@ -18,20 +20,18 @@ unsigned ProcessorCount() {
   return reported > 0 ? reported : 1;
 }
 
-std::thread StartWorkerThread(std::function<void()> work) {
-  // A new thread takes the signal mask of the one that starts it.
+AllSignalsBlocked::AllSignalsBlocked() {
   sigset_t all;
   sigset_t previous;
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &previous);
-  std::thread worker;
-  try {
-    worker = std::thread(std::move(work));
-  } catch (const std::system_error&) {
-    // No thread to be had: the caller goes on with the workers it has.
-  }
+  std::memcpy(previous_, &previous, sizeof previous);
+}
+
+AllSignalsBlocked::~AllSignalsBlocked() {
+  sigset_t previous;
+  std::memcpy(&previous, previous_, sizeof previous);
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  return worker;
 }
 
 }  // namespace platform

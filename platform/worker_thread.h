@@ -5,7 +5,7 @@
 // no DOS call and touch neither the screen nor the keyboard.
 #pragma once
 
-#include <functional>
+#include <system_error>
 #include <thread>
 
 namespace platform {
@@ -14,6 +14,31 @@ namespace platform {
 unsigned ProcessorCount();
 
 // A thread that is not joinable when none could be started.
-std::thread StartWorkerThread(std::function<void()> work);
+template <class Work>
+std::thread StartWorkerThread(Work work);
+
+// Blocks every signal in the calling thread until destroyed, so that a
+// thread started meanwhile starts with all of them blocked.
+class AllSignalsBlocked {
+ public:
+  AllSignalsBlocked();
+  ~AllSignalsBlocked();
+  AllSignalsBlocked(const AllSignalsBlocked&) = delete;
+  AllSignalsBlocked& operator=(const AllSignalsBlocked&) = delete;
+
+ private:
+  unsigned long previous_[16];  // the caller's mask, as sigset_t holds it
+};
+
+template <class Work>
+std::thread StartWorkerThread(Work work) {
+  const AllSignalsBlocked blocked;
+  try {
+    return std::thread(std::move(work));
+  } catch (const std::system_error&) {
+    // No thread to be had: the caller goes on with the workers it has.
+    return {};
+  }
+}
 
 }  // namespace platform
