@@ -1,5 +1,6 @@
 #include "codec/check_list.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "base/decimal_text.h"
@@ -8,8 +9,13 @@ namespace codec {
 
 namespace {
 
+// Version 1 for a list without PIECE lines, so that the list of an archive
+// of small files reads as it always has; version 2 for one with them.
 constexpr std::string_view kHeaderLine = "MKINST CHECK LIST 1\n";
+constexpr std::string_view kPiecesHeaderLine = "MKINST CHECK LIST 2\n";
 constexpr std::string_view kMemberWord = "MEMBER ";
+constexpr std::string_view kPieceWord = "PIECE ";
+static_assert(kHeaderLine.size() == kPiecesHeaderLine.size());
 constexpr std::string_view kEndWord = "END ";
 constexpr char kHex[] = "0123456789ABCDEF";
 
@@ -43,7 +49,8 @@ int HexDigit(char ch) {
 class LineReader {
  public:
   explicit LineReader(std::string_view line) : rest_(line) {}
-  bool Number(uint32_t& value) {
+  template <class Unsigned>
+  bool Number(Unsigned& value) {
     const std::string_view field = Field();
     if (field.empty() || (field.size() > 1 && field[0] == '0')) return false;
     const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
@@ -107,6 +114,17 @@ bool ParseMember(std::string_view line, CheckEntry& entry) {
          reader.Name(entry.name) && reader.AtEnd();
 }
 
+// A PIECE line, after the member's PIECE lines so far: above 0 and above
+// the one before.
+bool ParsePiece(std::string_view line, std::vector<uint64_t>& pieces) {
+  LineReader reader(line);
+  uint64_t bit = 0;
+  if (!reader.Number(bit) || !reader.AtEnd()) return false;
+  if (bit == 0 || (!pieces.empty() && bit <= pieces.back())) return false;
+  pieces.push_back(bit);
+  return true;
+}
+
 // The END line, against what the lines before it said.
 bool ParseEnd(std::string_view line, std::string_view before, CheckList& list) {
   LineReader reader(line);
@@ -117,20 +135,33 @@ bool ParseEnd(std::string_view line, std::string_view before, CheckList& list) {
   return listCrc == Crc32(0, reinterpret_cast<const uint8_t*>(before.data()), before.size());
 }
 
-// Offsets rise from 0 and stay inside the archive.
+// Offsets rise from 0 and stay inside the archive; a member's pieces begin
+// inside its stream, which runs from behind its name's terminator to the
+// next member or the archive's end.
 bool OffsetsFit(const CheckList& list) {
   for (size_t i = 0; i < list.members.size(); ++i) {
-    const uint32_t offset = list.members[i].offset;
-    if (offset >= list.archiveBytes) return false;
-    if (i == 0 ? offset != 0 : offset <= list.members[i - 1].offset) return false;
+    const CheckEntry& entry = list.members[i];
+    if (entry.offset >= list.archiveBytes) return false;
+    if (i == 0 ? entry.offset != 0 : entry.offset <= list.members[i - 1].offset) return false;
+    if (entry.pieces.empty()) continue;
+    const uint64_t end = i + 1 < list.members.size() ? list.members[i + 1].offset : list.archiveBytes;
+    const uint64_t streamStart = uint64_t{entry.offset} + entry.name.size() + 1;
+    if (streamStart >= end || entry.pieces.back() >= 8 * (end - streamStart)) return false;
   }
   return true;
+}
+
+void AppendNumber64(std::string& out, uint64_t value) {
+  char digits[20];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
 }  // namespace
 
 std::string FormatCheckList(const CheckList& list) {
-  std::string out(kHeaderLine);
+  const bool anyPieces =
+      std::any_of(list.members.begin(), list.members.end(), [](const CheckEntry& e) { return !e.pieces.empty(); });
+  std::string out(anyPieces ? kPiecesHeaderLine : kHeaderLine);
   for (const CheckEntry& entry : list.members) {
     out += kMemberWord;
     base::AppendNumber(out, entry.offset);
@@ -141,6 +172,11 @@ std::string FormatCheckList(const CheckList& list) {
     out += ' ';
     out += EscapedName(entry.name);
     out += '\n';
+    for (uint64_t bit : entry.pieces) {
+      out += kPieceWord;
+      AppendNumber64(out, bit);
+      out += '\n';
+    }
   }
   const uint32_t listCrc = Crc32(0, reinterpret_cast<const uint8_t*>(out.data()), out.size());
   out += kEndWord;
@@ -155,16 +191,26 @@ std::string FormatCheckList(const CheckList& list) {
 
 bool ParseCheckList(std::string_view text, CheckList& list) {
   list = CheckList{};
-  if (!text.starts_with(kHeaderLine)) return false;
-  size_t at = kHeaderLine.size();
+  const bool version2 = text.starts_with(kPiecesHeaderLine);
+  if (!version2 && !text.starts_with(kHeaderLine)) return false;
+  size_t at = kHeaderLine.size();  // both headers are as long
+  bool anyPiece = false;
   for (;;) {
     const size_t newline = text.find('\n', at);
     if (newline == std::string_view::npos) return false;
     const std::string_view line = text.substr(at, newline - at);
     if (line.starts_with(kEndWord)) {
       // Nothing may follow the END line.
-      return newline + 1 == text.size() && ParseEnd(line.substr(kEndWord.size()), text.substr(0, at), list) &&
+      // Version 2 exactly when there are pieces: one spelling for each list.
+      return newline + 1 == text.size() && anyPiece == version2 && ParseEnd(line.substr(kEndWord.size()), text.substr(0, at), list) &&
              OffsetsFit(list);
+    }
+    if (line.starts_with(kPieceWord)) {
+      if (!version2 || list.members.empty()) return false;
+      if (!ParsePiece(line.substr(kPieceWord.size()), list.members.back().pieces)) return false;
+      anyPiece = true;
+      at = newline + 1;
+      continue;
     }
     if (!line.starts_with(kMemberWord)) return false;
     CheckEntry entry;

@@ -141,12 +141,14 @@ std::string WriteMembers(const std::vector<std::string>& files, const std::vecto
     if (!in) return files[i] + ": cannot open the file";
     FileByteSource source(in);
     const uint64_t offset = sink.Position();
-    packer.WriteMember(names[i], source, sink);
+    std::vector<uint64_t> pieceStarts;
+    packer.WriteMember(names[i], source, sink, pieceStarts);
     inputBytes += source.Total();
     if (source.Failed()) return files[i] + ": cannot read the file";
     if (source.Total() > kLargestListed || sink.Position() > kLargestListed)
       return files[i] + ": too large for an archive (4 GiB at most)";
-    list.members.push_back({names[i], static_cast<uint32_t>(offset), static_cast<uint32_t>(source.Total()), source.Crc()});
+    list.members.push_back({names[i], static_cast<uint32_t>(offset), static_cast<uint32_t>(source.Total()), source.Crc(),
+                            std::move(pieceStarts)});
   }
   sink.Flush();
   list.archiveBytes = static_cast<uint32_t>(sink.Total());

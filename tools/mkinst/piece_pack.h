@@ -1,13 +1,20 @@
 // PiecePacker: packs a member's stream on several threads at once.
 //
-// The input is cut into pieces of kPieceBytes (a megabyte), each encoded by
-// a producer of its own and joined in order (codec/lzw_producer.h): the
+// The input is cut into pieces of kPieceBytes (256 KiB), each encoded by a
+// producer of its own and joined in order (codec/lzw_producer.h): the
 // same bytes give the same archive whatever the number of threads, and a
 // file of one piece gives the stream a single producer makes. The calling
 // thread reads pieces and writes the encoded ones in order while worker
 // threads encode, with up to twice as many pieces under way as there are
 // workers. The joins cost about a thousandth of the size on text and
-// nothing measurable on data that does not compress.
+// nothing measurable on data that does not compress. The size is kept
+// small for the installation rather than for the pack: an installation that
+// decodes a member's pieces at once holds one piece's output for each
+// processor it uses.
+//
+// WriteMember gives back where each piece after the first begins, in bits
+// from the first bit of the member's stream, for the check list (its
+// PIECE lines): there the piece before has just ended with a ClearCode.
 //
 // The source is read only from the calling thread, in order, so a source
 // that counts or checks what passes through it sees every byte once.
@@ -29,7 +36,7 @@ namespace mkinst {
 
 class PiecePacker {
  public:
-  static constexpr size_t kPieceBytes = size_t{1} << 20;
+  static constexpr size_t kPieceBytes = size_t{1} << 18;
 
   // 0 threads: as many as the machine has processors, at most 8.
   explicit PiecePacker(unsigned threads = 0);
@@ -38,9 +45,11 @@ class PiecePacker {
   PiecePacker& operator=(const PiecePacker&) = delete;
 
   // One member: the name, its terminator and the stream of everything
-  // `source` gives.
+  // `source` gives. `pieceStarts` is set to the bit, counted from the
+  // first of the stream, where each piece after the first begins (rising;
+  // empty for a member of one piece).
   template <codec::ByteSource Source, codec::ByteSink Sink>
-  void WriteMember(std::string_view name, Source& source, Sink& sink);
+  void WriteMember(std::string_view name, Source& source, Sink& sink, std::vector<uint64_t>& pieceStarts);
 
   unsigned threads() const { return static_cast<unsigned>(workers_.size()); }
 
@@ -105,13 +114,17 @@ bool PiecePacker::Fill(Source& source, int& carried, std::vector<uint8_t>& piece
 }
 
 template <codec::ByteSource Source, codec::ByteSink Sink>
-void PiecePacker::WriteMember(std::string_view name, Source& source, Sink& sink) {
+void PiecePacker::WriteMember(std::string_view name, Source& source, Sink& sink,
+                              std::vector<uint64_t>& pieceStarts) {
+  pieceStarts.clear();
   for (char ch : name) sink(static_cast<uint8_t>(ch));
   sink(uint8_t{0});
   int carried = -1;
   codec::LzwPieceJoiner joiner;
   bool more = true;
   bool any = false;
+  const uint64_t firstPiece = writing_;
+  uint64_t bitsWritten = 0;
   while (more || writing_ < reading_) {
     // Read while a slot is free; write what is encoded meanwhile.
     if (more && reading_ - writing_ < slots_.size()) {
@@ -123,7 +136,10 @@ void PiecePacker::WriteMember(std::string_view name, Source& source, Sink& sink)
       Submit(!more);
       continue;
     }
-    joiner.Append(Oldest(), sink);
+    const codec::LzwPiece& piece = Oldest();
+    if (writing_ > firstPiece) pieceStarts.push_back(bitsWritten);
+    bitsWritten += piece.bitCount;
+    joiner.Append(piece, sink);
     Release();
   }
   if (!any) {
