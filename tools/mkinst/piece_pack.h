@@ -30,13 +30,16 @@
 #include <vector>
 
 #include "codec/byte_io.h"
+#include "codec/lzw_pieces.h"
 #include "codec/lzw_producer.h"
 
 namespace mkinst {
 
 class PiecePacker {
  public:
-  static constexpr size_t kPieceBytes = size_t{1} << 18;
+  // The size an installation's decoding workers hold (256 KiB): a larger
+  // piece would be decoded on the installation's calling thread alone.
+  static constexpr size_t kPieceBytes = codec::kLzwPieceBytes;
 
   // 0 threads: as many as the machine has processors, at most 8.
   explicit PiecePacker(unsigned threads = 0);
