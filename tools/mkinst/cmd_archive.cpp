@@ -19,6 +19,7 @@
 #include "codec/archive_member.h"
 #include "codec/check_list.h"
 #include "codec/lzw_codec.h"
+#include "codec/lzw_pieces.h"
 #include "codec/lzw_producer.h"
 #include "platform/dos/names.h"
 #include "tools/mkinst/archive_total.h"
@@ -368,6 +369,19 @@ class CrcByteSink {
   uint64_t total_ = 0;
 };
 
+// A member's stream as an installation decodes it: in the pieces its line
+// gives, when they fit the room up to the next listed member (or the
+// archive's end), else whole. `entry` is the member's line, when it has one
+// that names it at its offset.
+int16_t DecodeAsInstalled(const codec::CheckList& list, size_t index, const codec::CheckEntry* entry,
+                          codec::SpanByteSource& source, CrcByteSink& sink) {
+  if (entry == nullptr || entry->pieces.empty()) return codec::LzwDecode(source, sink);
+  const uint64_t next = index + 1 < list.members.size() ? list.members[index + 1].offset : list.archiveBytes;
+  const uint64_t room = next > source.Position() ? next - source.Position() : 0;
+  if (!codec::LzwPiecesFit(entry->pieces, room)) return codec::LzwDecode(source, sink);
+  return codec::LzwDecodePieces(entry->pieces, room, source, sink);
+}
+
 // One archive against its list: a line on standard error for each member
 // that disagrees (and for a list that is missing or damaged). True when all
 // agree.
@@ -403,12 +417,14 @@ bool VerifyArchive(const std::string& archivePath) {
     if (!codec::ReadMemberName(source, name)) break;
     const size_t offset = source.Position() - name.size() - 1;
     CrcByteSink sink;
-    const int16_t decoded = codec::LzwDecode(source, sink);
     const codec::CheckEntry* entry = index < list.members.size() ? &list.members[index] : nullptr;
-    if (decoded != codec::kLzwStreamComplete) bad(name.view(), "its stream is damaged");
+    const bool named = entry != nullptr && entry->name.substr(0, base::Text80::kCapacity) == name.view() &&
+                       entry->offset == offset;
+    const int16_t decoded = DecodeAsInstalled(list, index, named ? entry : nullptr, source, sink);
+    if (decoded == codec::kLzwPieceMismatch) bad(name.view(), "a piece does not end where the check list's next begins");
+    else if (decoded != codec::kLzwStreamComplete) bad(name.view(), "its stream is damaged");
     else if (entry == nullptr) bad(name.view(), "not in the check list");
-    else if (entry->name.substr(0, base::Text80::kCapacity) != name.view() || entry->offset != offset)
-      bad(name.view(), "the check list has " + Shown(entry->name) + " here");
+    else if (!named) bad(name.view(), "the check list has " + Shown(entry->name) + " here");
     else if (sink.Total() != entry->size)
       bad(name.view(), "size " + std::to_string(sink.Total()) + ", the check list says " + std::to_string(entry->size));
     else if (sink.Crc() != entry->crc) bad(name.view(), "its CRC differs from the check list's");

@@ -1,10 +1,13 @@
 // mkinst pack's check list and mkinst verify, run as an author runs them:
 // the list stands beside the archive, verify agrees with a sound archive
-// and names each member that does not.
+// and names each member that does not, pieces that do not begin where the
+// list says included.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "codec/check_list.h"
 #include "tests/support/codec_fixture.h"
@@ -101,6 +104,40 @@ TEST_F(MkinstVerify, NamesEachMemberThatDisagrees) {
     EXPECT_EQ(verify.stderrText.find(dir_.File("disk1.arc")), std::string::npos) << verify.stderrText;
     EXPECT_EQ(verify.stderrText.rfind(dir_.File("bad.arc") + ": ", 0), 0u) << verify.stderrText;
     EXPECT_NE(verify.stderrText.find(c.line), std::string::npos) << verify.stderrText;
+  }
+}
+
+// A member of three pieces: verify decodes it in the pieces its list gives,
+// as an installation does, and a piece start moved by one bit either way
+// is a member that disagrees; a list that leaves a start out (two pieces
+// read as one, a ClearCode inside) or all of them (decoded whole) agrees.
+TEST_F(MkinstVerify, HoldsThePiecesAgainstTheList) {
+  const codec_testing::Bytes text = codec_testing::Text(600000, 7);
+  WriteBinaryFile(dir_.File("big.txt"), std::string(text.begin(), text.end()));
+  ASSERT_EQ(RunMkinst({"pack", dir_.File("big.arc"), dir_.File("big.txt"), dir_.File("two.dat")}).exitStatus, 0);
+  const std::string sound = ReadBinaryFile(dir_.File("big.SUM"));
+  const struct {
+    const char* label;
+    std::function<void(std::vector<uint64_t>&)> edit;
+    int status;
+  } cases[] = {
+      {"as packed", [](std::vector<uint64_t>&) {}, 0},
+      {"a start one bit late", [](std::vector<uint64_t>& p) { p[1] += 1; }, 1},
+      {"a start one bit early", [](std::vector<uint64_t>& p) { p[0] -= 1; }, 1},
+      {"a start left out", [](std::vector<uint64_t>& p) { p.pop_back(); }, 0},
+      {"no pieces", [](std::vector<uint64_t>& p) { p.clear(); }, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    codec::CheckList list;
+    ASSERT_TRUE(codec::ParseCheckList(sound, list)) << sound;
+    ASSERT_EQ(list.members[0].pieces.size(), 2u);
+    c.edit(list.members[0].pieces);
+    WriteBinaryFile(dir_.File("big.SUM"), codec::FormatCheckList(list));
+    auto verify = RunMkinst({"verify", dir_.File("big.arc")});
+    EXPECT_EQ(verify.exitStatus, c.status) << verify.stderrText;
+    const std::string said = dir_.File("big.arc") + ": BIG.TXT: a piece does not end where the check list's next begins\n";
+    EXPECT_EQ(verify.stderrText.substr(0, said.size()), c.status == 0 ? "" : said);
   }
 }
 
