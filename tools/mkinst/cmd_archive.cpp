@@ -6,6 +6,7 @@
 // each archive pack writes its check list (DISK1.ARC: DISK1.SUM, the format
 // in codec/check_list.h), which verify and the extraction hold the archive
 // against.
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -19,10 +20,10 @@
 #include "codec/archive_member.h"
 #include "codec/check_list.h"
 #include "codec/lzw_codec.h"
-#include "codec/lzw_pieces.h"
 #include "codec/lzw_producer.h"
 #include "platform/dos/names.h"
 #include "tools/mkinst/archive_total.h"
+#include "tools/mkinst/clear_codes.h"
 #include "tools/mkinst/commands.h"
 #include "tools/mkinst/dos_names.h"
 #include "tools/mkinst/file_io.h"
@@ -369,17 +370,13 @@ class CrcByteSink {
   uint64_t total_ = 0;
 };
 
-// A member's stream as an installation decodes it: in the pieces its line
-// gives, when they fit the room up to the next listed member (or the
-// archive's end), else whole. `entry` is the member's line, when it has one
-// that names it at its offset.
-int16_t DecodeAsInstalled(const codec::CheckList& list, size_t index, const codec::CheckEntry* entry,
-                          codec::SpanByteSource& source, CrcByteSink& sink) {
-  if (entry == nullptr || entry->pieces.empty()) return codec::LzwDecode(source, sink);
-  const uint64_t next = index + 1 < list.members.size() ? list.members[index + 1].offset : list.archiveBytes;
-  const uint64_t room = next > source.Position() ? next - source.Position() : 0;
-  if (!codec::LzwPiecesFit(entry->pieces, room)) return codec::LzwDecode(source, sink);
-  return codec::LzwDecodePieces(entry->pieces, room, source, sink);
+// Whether each piece the member's line gives begins right after a ClearCode
+// of its stream, as an installation decoding the pieces at once needs.
+bool PiecesBeginAfterClearCodes(const codec::CheckEntry& entry, std::span<const uint8_t> stream) {
+  if (entry.pieces.empty()) return true;
+  const std::vector<uint64_t> ends = ClearCodeEnds(stream);
+  return std::all_of(entry.pieces.begin(), entry.pieces.end(),
+                     [&ends](uint64_t start) { return std::binary_search(ends.begin(), ends.end(), start); });
 }
 
 // One archive against its list: a line on standard error for each member
@@ -417,14 +414,18 @@ bool VerifyArchive(const std::string& archivePath) {
     if (!codec::ReadMemberName(source, name)) break;
     const size_t offset = source.Position() - name.size() - 1;
     CrcByteSink sink;
+    const size_t streamStart = source.Position();
+    const int16_t decoded = codec::LzwDecode(source, sink);
+    const std::span<const uint8_t> stream(reinterpret_cast<const uint8_t*>(archive.data()) + streamStart,
+                                          source.Position() - streamStart);
     const codec::CheckEntry* entry = index < list.members.size() ? &list.members[index] : nullptr;
     const bool named = entry != nullptr && entry->name.substr(0, base::Text80::kCapacity) == name.view() &&
                        entry->offset == offset;
-    const int16_t decoded = DecodeAsInstalled(list, index, named ? entry : nullptr, source, sink);
-    if (decoded == codec::kLzwPieceMismatch) bad(name.view(), "a piece does not end where the check list's next begins");
-    else if (decoded != codec::kLzwStreamComplete) bad(name.view(), "its stream is damaged");
+    if (decoded != codec::kLzwStreamComplete) bad(name.view(), "its stream is damaged");
     else if (entry == nullptr) bad(name.view(), "not in the check list");
     else if (!named) bad(name.view(), "the check list has " + Shown(entry->name) + " here");
+    else if (!PiecesBeginAfterClearCodes(*entry, stream))
+      bad(name.view(), "a piece does not end where the check list's next begins");
     else if (sink.Total() != entry->size)
       bad(name.view(), "size " + std::to_string(sink.Total()) + ", the check list says " + std::to_string(entry->size));
     else if (sink.Crc() != entry->crc) bad(name.view(), "its CRC differs from the check list's");

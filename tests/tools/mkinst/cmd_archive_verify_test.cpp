@@ -107,10 +107,10 @@ TEST_F(MkinstVerify, NamesEachMemberThatDisagrees) {
   }
 }
 
-// A member of three pieces: verify decodes it in the pieces its list gives,
-// as an installation does, and a piece start moved by one bit either way
+// A member of three pieces: verify holds the piece starts its list gives
+// against the stream's ClearCodes, and a start moved by one bit either way
 // is a member that disagrees; a list that leaves a start out (two pieces
-// read as one, a ClearCode inside) or all of them (decoded whole) agrees.
+// as one, a ClearCode inside) or all of them (one piece) agrees.
 TEST_F(MkinstVerify, HoldsThePiecesAgainstTheList) {
   const codec_testing::Bytes text = codec_testing::Text(600000, 7);
   WriteBinaryFile(dir_.File("big.txt"), std::string(text.begin(), text.end()));
