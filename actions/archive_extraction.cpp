@@ -18,7 +18,9 @@ namespace {
 
 constexpr uint16_t kCodeBits = 14;
 
-enum class MemberEnd { Written, Quit };
+// Written, but followed by what is not the next member its check list
+// gives: Unlisted.
+enum class MemberEnd { Written, Unlisted, Quit };
 
 // What a member is read against: the archive's file name, for the dialogs
 // about the archive itself, and the member's line of the check list (none
@@ -112,14 +114,14 @@ MemberEnd ExtractMember(const base::Text80& target, const base::Text12& fileName
     const int16_t decoded = DecodeMember(context);
     codec::CloseOutputFile();
     const platform::Status written = writing ? codec::StreamIO().OutputStatus : platform::kOk;
-    const platform::Status readFailed = decoded == codec::kLzwStreamComplete ? platform::kOk : codec::StreamIO().InputStatus;
     // A member that differs from its check list is as damaged as a stream
     // the decoder refuses.
-    const bool sound = decoded == codec::kLzwStreamComplete &&
-                       (context.expected == nullptr || codec::OutputMatches(*context.expected));
+    const bool whole = decoded == codec::kLzwStreamComplete || decoded == codec::kLzwRoomNotPadding;
+    const platform::Status readFailed = whole ? platform::kOk : codec::StreamIO().InputStatus;
+    const bool sound = whole && (context.expected == nullptr || codec::OutputMatches(*context.expected));
     if (sound && written == platform::kOk) {
       if (writing) NoteWritten(target.view(), MadeKind::Extracted);
-      return MemberEnd::Written;
+      return decoded == codec::kLzwRoomNotPadding ? MemberEnd::Unlisted : MemberEnd::Written;
     }
 
     if (writing) {
@@ -209,7 +211,9 @@ ExtractResult ExtractArchive(std::string_view archivePath, std::string_view dest
     base::Text80 target = destination;
     target.Append(fileName.view());
     ShowStatusName(field, fileName.view());
-    if (ExtractMember(target, fileName, memberStart, context) == MemberEnd::Quit) {
+    const MemberEnd end = ExtractMember(target, fileName, memberStart, context);
+    if (end == MemberEnd::Unlisted) console::MessageDialog(base::CompressedFileError, context.archiveFile.view());
+    if (end != MemberEnd::Written) {
       result.quit = true;
       break;
     }

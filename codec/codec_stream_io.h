@@ -18,6 +18,7 @@
 #include "base/counted_string.h"
 #include "base/status_codes.h"
 #include "codec/byte_io.h"
+#include "codec/crc32.h"
 #include "platform/platform.h"
 
 namespace codec {
@@ -126,6 +127,21 @@ struct OutputByteSink {
       bytes += n;
       count -= n;
     }
+  }
+  // `count` bytes whose CRC-32 is `crc` (worked out elsewhere, beside the
+  // decoding), written as WriteString writes them; where they go out as
+  // whole blocks the check takes that CRC instead of working it out again.
+  void WriteCheckedString(const uint8_t* bytes, size_t count, uint32_t crc) const {
+    CodecStreamIOState& io = StreamIO();
+    if (!io.CheckOutput || io.OutputCount != 0 || count % kStreamBlockBytes != 0) {
+      WriteString(bytes, count);
+      return;
+    }
+    io.CheckOutput = false;
+    WriteString(bytes, count);
+    io.CheckOutput = true;
+    io.OutputBytes += count;
+    io.OutputCrc = Crc32Combine(io.OutputCrc, crc, count);
   }
   ByteSpace Space() const {
     CodecStreamIOState& io = StreamIO();

@@ -97,4 +97,8 @@ uint32_t Crc32(uint32_t crc, const uint8_t* bytes, size_t count) {
   return Crc32Plain(crc, bytes, count);
 }
 
+uint32_t Crc32Combine(uint32_t crcA, uint32_t crcB, uint64_t lengthB) {
+  return static_cast<uint32_t>(crc32_combine64(crcA, crcB, static_cast<z_off64_t>(lengthB)));
+}
+
 }  // namespace codec

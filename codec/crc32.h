@@ -16,6 +16,9 @@ namespace codec {
 // The CRC-32 of `count` more bytes after `crc` (0 to start with).
 uint32_t Crc32(uint32_t crc, const uint8_t* bytes, size_t count);
 
+// The CRC-32 of bytes A then B, from that of A, that of B and B's length.
+uint32_t Crc32Combine(uint32_t crcA, uint32_t crcB, uint64_t lengthB);
+
 // The same by zlib alone, whatever the processor: what Crc32 is held to.
 uint32_t Crc32Plain(uint32_t crc, const uint8_t* bytes, size_t count);
 

@@ -81,6 +81,7 @@ struct PieceSlot {
     job.status = kept.spilled ? kSpilled : status;
     job.output = kept.bytes;
     job.outputCount = kept.count;
+    if (job.wantCrc && job.status != kSpilled) job.outputCrc = Crc32(0, kept.bytes, kept.count);
   }
 };
 

@@ -11,9 +11,11 @@
 // LzwDecode gives.
 //
 // A piece must end with a clear code right where the next begins (the last
-// one with the end code, followed by no more than two zero bytes up to
-// where the stream's room ends); one that does not makes the stream a
-// damaged one, kLzwPieceMismatch. A piece longer than a worker holds is
+// one with the end code); one that does not makes the stream a damaged
+// one, kLzwPieceMismatch. The stream's room is taken from the source up to
+// its end; where more stands there than the two zero bytes a name reader
+// passes over, the stream is whole but the room is not its alone
+// (kLzwRoomNotPadding). A piece longer than a worker holds is
 // decoded by the calling thread; with one processor, every piece is.
 #pragma once
 
@@ -24,6 +26,7 @@
 #include <span>
 
 #include "codec/byte_io.h"
+#include "codec/crc32.h"
 #include "codec/lzw_codec.h"
 
 namespace codec {
@@ -34,6 +37,9 @@ constexpr size_t kLzwPieceBytes = 256 * 1024;
 // kLzwPieceBytes at 16 bits a byte. A member with a longer piece is not
 // decoded in pieces.
 constexpr size_t kLzwPieceInputLimit = 2 * kLzwPieceBytes + 64;
+
+// The stream decoded whole, but more than padding follows it in its room.
+constexpr int16_t kLzwRoomNotPadding = 3;
 
 // Whether a stream with `streamBytes` bytes of room (from its first byte to
 // where the next member's name, or the archive's end, stands) and pieces
@@ -61,6 +67,16 @@ struct PieceJob {
   const uint8_t* output = nullptr;
   size_t outputCount = 0;
   size_t consumed = 0;  // bytes of `input` the decoding used
+  // Set by the calling thread when the sink takes a CRC with the bytes;
+  // the worker then works out the output's CRC-32 as well.
+  bool wantCrc = false;
+  uint32_t outputCrc = 0;
+};
+
+// A sink that takes bytes together with their CRC-32.
+template <class Sink>
+concept CheckedSink = StringSink<Sink> && requires(Sink& sink, const uint8_t* bytes, size_t n, uint32_t crc) {
+  sink.WriteCheckedString(bytes, n, crc);
 };
 
 // For a piece the worker did not decode: more bytes than it holds, or no
@@ -124,7 +140,11 @@ bool TakeBytes(Source& source, uint8_t* to, size_t count) {
 template <class Sink>
 int16_t Deliver(PieceJob& job, Sink& sink) {
   if (job.status != kSpilled) {
-    lzw_detail::WriteString(sink, job.output, job.outputCount);
+    if constexpr (CheckedSink<Sink>) {
+      if (job.outputCount > 0) sink.WriteCheckedString(job.output, job.outputCount, job.outputCrc);
+    } else {
+      lzw_detail::WriteString(sink, job.output, job.outputCount);
+    }
     return job.status;
   }
   const PieceOutput output{[](const void* to, const uint8_t* bytes, size_t count) {
@@ -137,7 +157,13 @@ int16_t Deliver(PieceJob& job, Sink& sink) {
 // Whether a piece ended as its place in the stream says it must.
 inline bool EndsRight(const PieceJob& job, int16_t status) {
   if (!job.last) return status == kLzwPieceEnded;
-  if (status != kLzwStreamComplete || job.consumed > job.inputCount || job.inputCount - job.consumed > 2) return false;
+  return status == kLzwStreamComplete && job.consumed <= job.inputCount;
+}
+
+// Whether what the last piece left of the stream's room is what a name
+// reader passes over: no more than two zero bytes.
+inline bool RestIsPadding(const PieceJob& job) {
+  if (job.inputCount - job.consumed > 2) return false;
   for (size_t i = job.consumed; i < job.inputCount; ++i)
     if (job.input[i] != 0) return false;
   return true;
@@ -147,7 +173,8 @@ inline bool EndsRight(const PieceJob& job, int16_t status) {
 
 // Decodes one stream whose pieces start at `starts` (see LzwPiecesFit,
 // which must hold) into the sink, taking the source up to `streamBytes`:
-// kLzwStreamComplete, or LzwDecode's other statuses, or kLzwPieceMismatch.
+// kLzwStreamComplete, kLzwRoomNotPadding, LzwDecode's other statuses, or
+// kLzwPieceMismatch.
 template <WindowedSource Source, StringSink Sink>
 int16_t LzwDecodePieces(std::span<const uint64_t> starts, uint64_t streamBytes, Source& source, Sink& sink) {
   using namespace lzw_pieces_detail;
@@ -172,6 +199,7 @@ int16_t LzwDecodePieces(std::span<const uint64_t> starts, uint64_t streamBytes, 
     if (job.inputCount > 0) shared = job.input[job.inputCount - 1];
     std::memset(job.input.get() + job.inputCount, 0, kPaddingBytes);
     job.skipBits = static_cast<uint32_t>(startOf(k) % 8);
+    job.wantCrc = CheckedSink<Sink>;
     job.stopPosition = job.last ? 0 : static_cast<int64_t>(startOf(k + 1) - 8 * first);
     workers.Submit(k % slots);
     return true;
@@ -189,6 +217,10 @@ int16_t LzwDecodePieces(std::span<const uint64_t> starts, uint64_t streamBytes, 
     workers.Wait(k % slots);
     if (status != kLzwStreamComplete) continue;  // only waiting for the pieces under way
     const int16_t ended = Deliver(job, sink);
+    if (job.last && EndsRight(job, ended) && !RestIsPadding(job)) {
+      status = kLzwRoomNotPadding;
+      continue;
+    }
     if (!EndsRight(job, ended)) {
       // A piece's source is its own bytes: running out of them is running
       // past where the piece should have ended.

@@ -120,7 +120,7 @@ TEST_F(PiecesTest, AStartLeftOutJoinsTwoPiecesThatStillDecode) {
   }
 }
 
-TEST_F(PiecesTest, TheRoomBehindTheEndCodeHoldsAtMostTwoZeroBytes) {
+TEST_F(PiecesTest, MoreThanTwoZeroBytesBehindTheEndCodeAreTold) {
   const codec_testing::PiecedStream pieced = EncodeInPieces(SixPieces(), kLzwPieceBytes);
   // The stream and the zero bytes behind it, as an archive has them before
   // the next name.
@@ -131,8 +131,8 @@ TEST_F(PiecesTest, TheRoomBehindTheEndCodeHoldsAtMostTwoZeroBytes) {
   };
   for (const Room& room : {Room{"one more zero", {0}, kLzwStreamComplete},
                            Room{"two more zeros", {0, 0}, kLzwStreamComplete},
-                           Room{"three more zeros", {0, 0, 0}, kLzwPieceMismatch},
-                           Room{"a byte that is not zero", {0x41}, kLzwPieceMismatch}}) {
+                           Room{"three more zeros", {0, 0, 0}, kLzwRoomNotPadding},
+                           Room{"a byte that is not zero", {0x41}, kLzwRoomNotPadding}}) {
     // Up to the end code's last byte, as the one-stream decoder reads it.
     SpanByteSource serialSource(pieced.stream);
     Bytes ignored;
