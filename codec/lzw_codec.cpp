@@ -55,9 +55,4 @@ int16_t LzwRelease(LzwReleaseBlock release) {
   return 0;
 }
 
-int16_t LzwDecode(int16_t (*readByte)(), void (*writeByte)(uint8_t)) {
-  if (!gLzw.Initialised) return kLzwNotInitialised;
-  return lzw_detail::DecodeStream(lzw_detail::CodecArea(), readByte, writeByte);
-}
-
 }  // namespace codec

@@ -6,6 +6,8 @@
 // stream and wait for work from then on; they end with the program.
 #include "codec/lzw_pieces.h"
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -65,7 +67,7 @@ struct PieceSlot {
   std::unique_ptr<int32_t[]> offsets{new int32_t[lzw_detail::kMaxTableEntries]};
   std::unique_ptr<uint8_t[]> history{
       new uint8_t[lzw_detail::kHistoryStart + kLzwPieceBytes + lzw_detail::kStringRoom]};
-  bool done = true;
+  std::atomic<bool> done{true};
 
   PieceSlot() {
     job.input.reset(new uint8_t[kLzwPieceInputLimit + kPaddingBytes]);
@@ -85,16 +87,39 @@ struct PieceSlot {
   }
 };
 
+// A wait first watches its flag for a short while before it sleeps: a
+// piece takes a fraction of a millisecond, and waking a sleeping thread
+// can take nearly as long.
+constexpr auto kWatchTime = std::chrono::microseconds(200);
+
+template <class Ready>
+bool Watch(Ready ready) {
+  const auto until = std::chrono::steady_clock::now() + kWatchTime;
+  for (;;) {
+    for (int i = 0; i < 64; ++i) {
+      if (ready()) return true;
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#endif
+    }
+    if (std::chrono::steady_clock::now() >= until) return false;
+  }
+}
+
 }  // namespace
 
 struct PieceWorkers::State {
   unsigned workers = 0;
   size_t slotCount = 1;
   std::unique_ptr<PieceSlot> slots[kMostSlots];
-  // The slots handed to the workers and not yet taken, in order.
+  // The slots handed to the workers and not yet taken, in order; the
+  // count is also read without the lock, by a worker watching for work.
   size_t queue[kMostSlots] = {};
   size_t queueStart = 0;
-  size_t queued = 0;
+  std::atomic<size_t> queued{0};
+  // Who sleeps: a worker on `work`, the calling thread on `done`.
+  unsigned workersAsleep = 0;
+  std::atomic<bool> callerAsleep{false};
   std::mutex mutex;
   std::condition_variable work;
   std::condition_variable done;
@@ -130,35 +155,49 @@ void PieceWorkers::Submit(size_t index) {
     state.slots[index]->job.status = kSpilled;
     return;
   }
-  std::lock_guard lock(state.mutex);
-  state.slots[index]->done = false;
-  state.queue[(state.queueStart + state.queued++) % kMostSlots] = index;
-  state.work.notify_one();
+  state.slots[index]->done.store(false);
+  bool wake;
+  {
+    std::lock_guard lock(state.mutex);
+    state.queue[(state.queueStart + state.queued.load()) % kMostSlots] = index;
+    state.queued.fetch_add(1);
+    wake = state.workersAsleep > 0;
+  }
+  if (wake) state.work.notify_one();
 }
 
 void PieceWorkers::Wait(size_t index) {
   State& state = *state_;
+  std::atomic<bool>& done = state.slots[index]->done;
+  if (Watch([&] { return done.load(); })) return;
   std::unique_lock lock(state.mutex);
-  state.done.wait(lock, [&] { return state.slots[index]->done; });
+  // Said before the flag is looked at once more; a worker that finishes
+  // meanwhile sees it and wakes this thread (both in sequential order).
+  state.callerAsleep.store(true);
+  state.done.wait(lock, [&] { return done.load(); });
+  state.callerAsleep.store(false);
 }
 
 void PieceWorkers::Work() {
   State& state = *state_;
   for (;;) {
+    // Watch([&] { return state.queued.load() > 0; });
     size_t index;
     {
       std::unique_lock lock(state.mutex);
-      state.work.wait(lock, [&] { return state.queued > 0; });
+      ++state.workersAsleep;
+      state.work.wait(lock, [&] { return state.queued.load() > 0; });
+      --state.workersAsleep;
       index = state.queue[state.queueStart];
       state.queueStart = (state.queueStart + 1) % kMostSlots;
-      --state.queued;
+      state.queued.fetch_sub(1);
     }
     state.slots[index]->Decode();
-    {
+    state.slots[index]->done.store(true);
+    if (state.callerAsleep.load()) {
       std::lock_guard lock(state.mutex);
-      state.slots[index]->done = true;
+      state.done.notify_all();
     }
-    state.done.notify_all();
   }
 }
 
