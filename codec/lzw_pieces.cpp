@@ -7,7 +7,6 @@
 #include "codec/lzw_pieces.h"
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -87,25 +86,6 @@ struct PieceSlot {
   }
 };
 
-// A wait first watches its flag for a short while before it sleeps: a
-// piece takes a fraction of a millisecond, and waking a sleeping thread
-// can take nearly as long.
-constexpr auto kWatchTime = std::chrono::microseconds(200);
-
-template <class Ready>
-bool Watch(Ready ready) {
-  const auto until = std::chrono::steady_clock::now() + kWatchTime;
-  for (;;) {
-    for (int i = 0; i < 64; ++i) {
-      if (ready()) return true;
-#if defined(__x86_64__) || defined(__i386__)
-      __builtin_ia32_pause();
-#endif
-    }
-    if (std::chrono::steady_clock::now() >= until) return false;
-  }
-}
-
 }  // namespace
 
 struct PieceWorkers::State {
@@ -135,7 +115,19 @@ PieceWorkers::PieceWorkers() : state_(new State) {
     ++state_->workers;
   }
   state_->slotCount = state_->workers + 1;
+  OnForkedChild();
   for (size_t i = 0; i < state_->slotCount; ++i) state_->slots[i] = std::make_unique<PieceSlot>();
+}
+
+// A forked child has none of the workers: its pieces are decoded by its
+// own thread.
+void PieceWorkers::OnForkedChild() {
+  platform::OnForkedChild([] {
+    State& state = *Get().state_;
+    state.workers = 0;
+    state.queued.store(0);
+    for (size_t i = 0; i < state.slotCount; ++i) state.slots[i]->done.store(true);
+  });
 }
 
 PieceWorkers& PieceWorkers::Get() {
@@ -169,7 +161,7 @@ void PieceWorkers::Submit(size_t index) {
 void PieceWorkers::Wait(size_t index) {
   State& state = *state_;
   std::atomic<bool>& done = state.slots[index]->done;
-  if (Watch([&] { return done.load(); })) return;
+  if (platform::WatchBriefly([&] { return done.load(); })) return;
   std::unique_lock lock(state.mutex);
   // Said before the flag is looked at once more; a worker that finishes
   // meanwhile sees it and wakes this thread (both in sequential order).
@@ -181,7 +173,7 @@ void PieceWorkers::Wait(size_t index) {
 void PieceWorkers::Work() {
   State& state = *state_;
   for (;;) {
-    // Watch([&] { return state.queued.load() > 0; });
+    platform::WatchBriefly([&] { return state.queued.load() > 0; });
     size_t index;
     {
       std::unique_lock lock(state.mutex);

@@ -109,6 +109,7 @@ class PieceWorkers {
  private:
   PieceWorkers();
   void Work();
+  void OnForkedChild();
   struct State;
   State* state_;
 };

@@ -20,6 +20,8 @@ unsigned ProcessorCount() {
   return reported > 0 ? reported : 1;
 }
 
+void OnForkedChild(void (*handler)()) { pthread_atfork(nullptr, nullptr, handler); }
+
 AllSignalsBlocked::AllSignalsBlocked() {
   sigset_t all;
   sigset_t previous;

@@ -5,6 +5,7 @@
 // no DOS call and touch neither the screen nor the keyboard.
 #pragma once
 
+#include <chrono>
 #include <system_error>
 #include <thread>
 
@@ -16,6 +17,10 @@ unsigned ProcessorCount();
 // A thread that is not joinable when none could be started.
 template <class Work>
 std::thread StartWorkerThread(Work work);
+
+// Runs `handler` in the child of every later fork, where no worker is
+// left: an owner of workers then knows to go on without them.
+void OnForkedChild(void (*handler)());
 
 // Blocks every signal in the calling thread until destroyed, so that a
 // thread started meanwhile starts with all of them blocked.
@@ -29,6 +34,25 @@ class AllSignalsBlocked {
  private:
   unsigned long previous_[16];  // the caller's mask, as sigset_t holds it
 };
+
+// Whether `ready()` comes true within a short while, watched without
+// sleeping: a wait for work that takes a fraction of a millisecond, which
+// would often end before a sleeping thread were woken. The caller sleeps
+// when it did not.
+template <class Ready>
+bool WatchBriefly(Ready ready) {
+  constexpr auto kWatchTime = std::chrono::microseconds(200);
+  const auto until = std::chrono::steady_clock::now() + kWatchTime;
+  for (;;) {
+    for (int i = 0; i < 64; ++i) {
+      if (ready()) return true;
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#endif
+    }
+    if (std::chrono::steady_clock::now() >= until) return false;
+  }
+}
 
 template <class Work>
 std::thread StartWorkerThread(Work work) {

@@ -3,11 +3,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <new>
 #include <vector>
 
 #include "platform/dos/host_io.h"
+#include "platform/worker_thread.h"
 
 namespace platform {
 namespace {
@@ -29,6 +34,125 @@ struct HostBuffer {
 // One buffer per descriptor, made at the first read or write.
 std::vector<std::unique_ptr<HostBuffer>> gBuffers;
 
+void Keep(HostBuffer& buffer, Status status) {
+  if (buffer.failure == kOk) buffer.failure = status;
+}
+
+class Flight;
+Flight& TheFlight();
+
+// A full piece on its way to the disk: the writer thread writes it while
+// the caller fills the next one. One piece is in flight at a time; a
+// buffer's next piece, its commit, a seek and its close each wait for its
+// piece in flight to land first, so the file's bytes reach the disk in
+// order, and a failure is kept by the buffer as the piece lands.
+class Flight {
+ public:
+  // Hands `buffer`'s full piece to the writer; `buffer` gets an empty one.
+  void Launch(int fd, HostBuffer& buffer) {
+    Land();
+    if (!spare_) spare_.reset(new uint8_t[kHostPieceBytes]);
+    std::swap(buffer.data, spare_);
+    owner_ = &buffer;
+    fd_ = fd;
+    count_ = buffer.end;
+    buffer.end = 0;
+    if (!started_) {
+      started_ = true;
+      std::thread writer = StartWorkerThread([this] { Write(); });
+      hasWriter_ = writer.joinable();
+      if (hasWriter_) writer.detach();
+      if (!forkHandled_) OnForkedChild([] { TheFlight().ForgetWriter(); });
+      forkHandled_ = true;
+    }
+    if (!hasWriter_) {
+      // No thread to be had: the piece is written here and now.
+      Keep(buffer, WriteAll(fd_, spare_.get(), count_));
+      owner_ = nullptr;
+      return;
+    }
+    landed_.store(false);
+    {
+      std::lock_guard lock(mutex_);
+      pending_ = true;
+    }
+    wake_.notify_one();
+  }
+
+  // Waits for the piece in flight, if it is `buffer`'s (any buffer's when
+  // null), and hands its result to its buffer.
+  void Land(const HostBuffer* buffer = nullptr) {
+    if (owner_ == nullptr || (buffer != nullptr && owner_ != buffer)) return;
+    if (!WatchBriefly([&] { return landed_.load(); })) {
+      std::unique_lock lock(mutex_);
+      callerAsleep_.store(true);
+      landedCv_.wait(lock, [&] { return landed_.load(); });
+      callerAsleep_.store(false);
+    }
+    Keep(*owner_, status_);
+    owner_ = nullptr;
+  }
+
+  // In a forked child, where the writer is not: a piece in flight is the
+  // parent's to write, and the child starts a writer of its own when it
+  // needs one. The lock may have been held by the parent's writer, so it is
+  // made anew.
+  void ForgetWriter() {
+    owner_ = nullptr;
+    started_ = false;
+    hasWriter_ = false;
+    pending_ = false;
+    landed_.store(true);
+    callerAsleep_.store(false);
+    new (&mutex_) std::mutex;
+    new (&wake_) std::condition_variable;
+    new (&landedCv_) std::condition_variable;
+  }
+
+ private:
+  void Write() {
+    for (;;) {
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return pending_; });
+        pending_ = false;
+      }
+      status_ = WriteAll(fd_, spare_.get(), count_);
+      // Said before looking whether the caller sleeps; the caller says it
+      // sleeps before looking at this (both in sequential order).
+      landed_.store(true);
+      if (callerAsleep_.load()) {
+        std::lock_guard lock(mutex_);
+        landedCv_.notify_all();
+      }
+    }
+  }
+
+  // The piece in flight (owner_ set), read by the writer only while it
+  // is not landed.
+  HostBuffer* owner_ = nullptr;
+  int fd_ = -1;
+  size_t count_ = 0;
+  std::unique_ptr<uint8_t[]> spare_;
+  Status status_ = kOk;
+
+  bool started_ = false;
+  bool hasWriter_ = false;
+  bool forkHandled_ = false;
+  std::atomic<bool> landed_{true};
+  std::atomic<bool> callerAsleep_{false};
+  bool pending_ = false;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable landedCv_;
+};
+
+// Never destroyed: the writer may be waiting on it while the program ends.
+Flight& TheFlight() {
+  static Flight* const flight = new Flight();
+  return *flight;
+}
+
 HostBuffer& BufferFor(int fd) {
   if (static_cast<size_t>(fd) >= gBuffers.size()) gBuffers.resize(static_cast<size_t>(fd) + 1);
   auto& slot = gBuffers[static_cast<size_t>(fd)];
@@ -41,13 +165,10 @@ HostBuffer* ExistingBuffer(int fd) {
   return gBuffers[static_cast<size_t>(fd)].get();
 }
 
-void Keep(HostBuffer& buffer, Status status) {
-  if (buffer.failure == kOk) buffer.failure = status;
-}
-
 // Writes all that is held: on return the file on the disk has every byte
 // written to it, or the failure says why not.
 Status Drain(int fd, HostBuffer& buffer) {
+  TheFlight().Land(&buffer);
   if (buffer.failure == kOk && buffer.end > 0) Keep(buffer, WriteAll(fd, buffer.data.get(), buffer.end));
   buffer.begin = buffer.end = 0;
   return buffer.failure;
@@ -100,7 +221,15 @@ Status BufferedWrite(DosFile& file, const uint8_t* bytes, uint16_t count, uint16
   bytesWritten = 0;
   Status status = Turn(file.fd, buffer, true);
   if (status == kOk) status = buffer.failure;
-  if (status == kOk && buffer.end + count > kHostPieceBytes) status = Drain(file.fd, buffer);
+  if (status == kOk && buffer.end + count > kHostPieceBytes) {
+    // The piece before this one must have landed before the next goes.
+    TheFlight().Land(&buffer);
+    status = buffer.failure;
+    if (status == kOk) {
+      TheFlight().Launch(file.fd, buffer);
+      status = buffer.failure;  // a piece written here and now
+    }
+  }
   if (status != kOk) return status;
   std::memcpy(buffer.data.get() + buffer.end, bytes, count);
   buffer.end += count;

@@ -200,11 +200,13 @@ TEST_F(HostBufferTest, AWriteAfterAReadLandsBehindTheLastByteRead) {
 
 // A file-size limit makes the second piece's write stop part-way; that is
 // reported to the caller, kept, and the disk holds exactly what fitted. A
-// forked child carries the limit.
+// forked child carries the limit. A full piece is written behind the
+// caller's back while the next one fills, so the write that finds the next
+// piece full is the first to hear of the failure.
 struct FailureCase {
   const char* what;
   size_t bytes;        // written in DOS blocks
-  bool writeSeesIt;    // the write that writes the piece out reports it (else only the commit and close do)
+  bool writeSeesIt;    // a write reports it (else only the commit and close do)
 };
 
 // In the child: writes, commits and closes C:\LIMITED.BIN under the limit
@@ -224,11 +226,12 @@ struct FailureCase {
   std::_Exit(0);
 }
 
-TEST_F(HostBufferTest, AFailedPieceWriteIsReportedByThatWriteEveryLaterOneTheCommitAndClose) {
+TEST_F(HostBufferTest, AFailedPieceWriteIsReportedByTheNextFullPieceEveryLaterWriteTheCommitAndClose) {
   const size_t limit = kHostPieceBytes + kHostPieceBytes / 2;
   const FailureCase cases[] = {
       {"pieces written after the failed one", 5 * kHostPieceBytes, true},
-      {"the failed piece is the last one written out by a write", 2 * kHostPieceBytes + kBlock, true},
+      {"the piece after the failed one filled", 3 * kHostPieceBytes + kBlock, true},
+      {"the failed piece is the last one a write sends out", 2 * kHostPieceBytes + kBlock, false},
       {"the failed piece is written out by the commit", kHostPieceBytes + 3 * kHostPieceBytes / 4, false},
   };
   for (const FailureCase& failure : cases) {
@@ -243,7 +246,7 @@ TEST_F(HostBufferTest, AFailedPieceWriteIsReportedByThatWriteEveryLaterOneTheCom
                 commit >> close);
     if (failure.writeSeesIt) {
       EXPECT_EQ(outcome.firstFailure, platform::kDiskWriteError);
-      EXPECT_EQ(outcome.storedBeforeIt, 2 * kHostPieceBytes);  // the write that found the second piece full
+      EXPECT_EQ(outcome.storedBeforeIt, 3 * kHostPieceBytes);  // the write that found the third piece full
       EXPECT_EQ(outcome.nextStatus, platform::kDiskWriteError);
       EXPECT_EQ(outcome.nextStored, 0);
     } else {
