@@ -1,5 +1,7 @@
 #include "codec/codec_stream_io.h"
 
+#include <cstring>
+
 #include "codec/check_list.h"
 
 namespace codec {
@@ -19,6 +21,34 @@ int16_t RefillInput() {
   if (gStreamIO.InputCount == 0) return -1;
   gStreamIO.InputPosition = 1;
   return gStreamIO.InputBuffer[0];
+}
+
+size_t TakeInput(uint8_t* to, size_t count) {
+  CodecStreamIOState& io = gStreamIO;
+  size_t done = 0;
+  for (;;) {
+    const size_t held = static_cast<size_t>(io.InputCount - io.InputPosition);
+    const size_t n = held < count - done ? held : count - done;
+    std::memcpy(to + done, io.InputBuffer.data() + io.InputPosition, n);
+    io.InputPosition = static_cast<int16_t>(io.InputPosition + n);
+    done += n;
+    if (done == count) return done;
+    io.InputBase += static_cast<uint32_t>(io.InputCount);
+    io.InputPosition = 0;
+    io.InputCount = 0;
+    const bool direct = count - done >= kStreamBlockBytes;
+    uint8_t* const into = direct ? to + done : io.InputBuffer.data();
+    uint16_t got = 0;
+    const platform::Status status = platform::DosRead(io.ArchiveFile, into, kStreamBlockBytes, got);
+    if (status != platform::kOk) io.InputStatus = status;
+    if (status != platform::kOk || got == 0) return done;
+    if (direct) {
+      io.InputBase += got;
+      done += got;
+    } else {
+      io.InputCount = static_cast<int16_t>(got);
+    }
+  }
 }
 
 void NoteOutputFailure(platform::Status status) {

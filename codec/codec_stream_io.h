@@ -56,6 +56,7 @@ struct CodecStreamIOState {
 namespace codec_io_detail {
 inline CodecStreamIOState gStreamIO;
 int16_t RefillInput();
+size_t TakeInput(uint8_t* to, size_t count);
 // Writes `count` bytes from `bytes` as one block (unless DiscardOutput) and
 // empties the output buffer.
 platform::Status WriteBlock(const uint8_t* bytes, uint16_t count);
@@ -100,6 +101,10 @@ struct ArchiveByteSource {
   void Consume(size_t count) const {
     StreamIO().InputPosition = static_cast<int16_t>(StreamIO().InputPosition + count);
   }
+  // The next `count` bytes into `to`, whole blocks read there without
+  // passing the input buffer (the disk sees the same blocks): the bytes
+  // taken, fewer at the end of the archive or a failed read.
+  size_t TakeRun(uint8_t* to, size_t count) const { return codec_io_detail::TakeInput(to, count); }
 };
 
 struct OutputByteSink {

@@ -43,6 +43,8 @@ constexpr int16_t kLzwWidthTooLarge = -9;     // widened past 16 bits
 constexpr int16_t kLzwPieceMismatch = -10;    // a piece did not end where its check list says (codec/lzw_pieces.h)
 // A piece's decoding reached the clear code where the next piece begins.
 constexpr int16_t kLzwPieceEnded = 2;
+// A piece decoder's area was full before the piece ended.
+constexpr int16_t kLzwAreaFull = 4;
 
 // The codec's heap hooks: allocate returns nullptr when it cannot serve.
 using LzwAllocate = void* (*)(uint16_t sizeBytes);

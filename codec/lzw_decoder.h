@@ -143,8 +143,10 @@ int16_t DecodeStream(const DecodeArea& area, Source& source, Sink& sink, uint32_
   // becomes the previous one.
   auto advance = [&](uint32_t current, uint32_t length, uint32_t first) {
     lengths[nextFree] = static_cast<uint16_t>(previousLength + 1);
-    link[nextFree] = static_cast<uint16_t>(previous);
-    suffix[nextFree] = static_cast<uint8_t>(first);
+    if (link != nullptr) {
+      link[nextFree] = static_cast<uint16_t>(previous);
+      suffix[nextFree] = static_cast<uint8_t>(first);
+    }
     offsets[nextFree] = static_cast<int32_t>(out - history) - static_cast<int32_t>(previousLength);
     ++nextFree;
     previous = current;
@@ -167,7 +169,13 @@ newGeneration:
     status = kLzwBadFirstCode;
     goto done;
   }
-  if (out >= limit) slide();
+  if (out >= limit) {
+    if (area.stopWhenFull) {
+      status = kLzwAreaFull;
+      goto done;
+    }
+    slide();
+  }
   previous = code;
   previousLength = 1;
   *out++ = static_cast<uint8_t>(code);
@@ -217,7 +225,13 @@ newGeneration:
       status = kLzwTableOutgrown;
       break;
     }
-    if (out >= limit) [[unlikely]] slide();
+    if (out >= limit) [[unlikely]] {
+      if (area.stopWhenFull) {
+        status = kLzwAreaFull;
+        break;
+      }
+      slide();
+    }
     uint32_t length;
     uint32_t first;
     if (code < nextFree) [[likely]] {

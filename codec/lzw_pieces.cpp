@@ -37,10 +37,15 @@ int16_t DecodePiece(const lzw_detail::DecodeArea& area, PieceJob& job, PieceOutp
 
 namespace {
 
-// Three workers keep the decoding ahead of the writing on the machines
-// measured; more only take memory.
-constexpr unsigned kMostWorkers = 3;
-constexpr unsigned kMostSlots = kMostWorkers + 1;
+// Workers beside the calling thread and the host's writer: on the machines
+// measured, four keep the decoding ahead of the writing, and more only
+// take memory. Two slots more than workers let the calling thread hand on
+// the oldest piece while each worker still has one to decode.
+constexpr unsigned kMostWorkers = 4;
+constexpr unsigned kExtraSlots = 2;
+constexpr unsigned kMostSlots = kMostWorkers + kExtraSlots;
+// The calling thread and the host's writer each keep a processor busy.
+constexpr unsigned kOtherBusyThreads = 2;
 
 // What a worker's decoding hands on: a piece that fits the area comes
 // once, from the history, when the decoding ends. A second call means the
@@ -61,8 +66,6 @@ void Keep(const void* to, const uint8_t* bytes, size_t count) {
 struct PieceSlot {
   PieceJob job;
   std::unique_ptr<uint16_t[]> lengths{new uint16_t[lzw_detail::kMaxTableEntries]};
-  std::unique_ptr<uint16_t[]> link{new uint16_t[lzw_detail::kMaxTableEntries]};
-  std::unique_ptr<uint8_t[]> suffix{new uint8_t[lzw_detail::kMaxTableEntries]};
   std::unique_ptr<int32_t[]> offsets{new int32_t[lzw_detail::kMaxTableEntries]};
   std::unique_ptr<uint8_t[]> history{
       new uint8_t[lzw_detail::kHistoryStart + kLzwPieceBytes + lzw_detail::kStringRoom]};
@@ -73,13 +76,15 @@ struct PieceSlot {
     lzw_detail::PrepareLiteralEntries(Area());
   }
   lzw_detail::DecodeArea Area() {
-    return {lengths.get(), link.get(),  suffix.get(), offsets.get(), history.get(), kLzwPieceBytes,
-            lzw_detail::gLzw.TableSize};
+    // A piece never leaves the history, so no string is walked down its
+    // chain: the area has no chain tables.
+    return {lengths.get(), nullptr, nullptr, offsets.get(), history.get(), kLzwPieceBytes,
+            lzw_detail::gLzw.TableSize, true};
   }
   void Decode() {
     Kept kept;
     const int16_t status = DecodePiece(Area(), job, PieceOutput{Keep, &kept});
-    job.status = kept.spilled ? kSpilled : status;
+    job.status = kept.spilled || status == kLzwAreaFull ? kSpilled : status;
     job.output = kept.bytes;
     job.outputCount = kept.count;
     if (job.wantCrc && job.status != kSpilled) job.outputCrc = Crc32(0, kept.bytes, kept.count);
@@ -107,14 +112,15 @@ struct PieceWorkers::State {
 
 PieceWorkers::PieceWorkers() : state_(new State) {
   const unsigned processors = platform::ProcessorCount();
-  const unsigned wanted = processors > kMostWorkers ? kMostWorkers : processors - 1;
+  const unsigned spare = processors > kOtherBusyThreads ? processors - kOtherBusyThreads : 0;
+  const unsigned wanted = spare < kMostWorkers ? spare : kMostWorkers;
   for (unsigned i = 0; i < wanted; ++i) {
     std::thread worker = platform::StartWorkerThread([this] { Work(); });
     if (!worker.joinable()) break;
     worker.detach();
     ++state_->workers;
   }
-  state_->slotCount = state_->workers + 1;
+  state_->slotCount = state_->workers == 0 ? 1 : state_->workers + kExtraSlots;
   OnForkedChild();
   for (size_t i = 0; i < state_->slotCount; ++i) state_->slots[i] = std::make_unique<PieceSlot>();
 }

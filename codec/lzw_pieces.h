@@ -32,7 +32,7 @@
 namespace codec {
 
 // The bytes a piece decodes to on a worker.
-constexpr size_t kLzwPieceBytes = 256 * 1024;
+constexpr size_t kLzwPieceBytes = 128 * 1024;
 // The most stream bytes one piece may take: enough for a piece of
 // kLzwPieceBytes at 16 bits a byte. A member with a longer piece is not
 // decoded in pieces.
@@ -114,9 +114,16 @@ class PieceWorkers {
   State* state_;
 };
 
+// A source that copies a run of its bytes where they are wanted.
+template <class Source>
+concept RunSource = requires(Source& source, uint8_t* to, size_t n) {
+  { source.TakeRun(to, n) } -> std::same_as<size_t>;
+};
+
 // The source's next `count` bytes; false when it ended or failed first.
 template <class Source>
 bool TakeBytes(Source& source, uint8_t* to, size_t count) {
+  if constexpr (RunSource<Source>) return source.TakeRun(to, count) == count;
   while (count > 0) {
     const ByteWindow window = source.Window();
     if (window.count == 0) {

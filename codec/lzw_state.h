@@ -57,11 +57,16 @@ struct DecodeArea {
   uint8_t* history = nullptr;
   size_t historyBytes = 0;
   uint32_t tableSize = 0;
+  // The decoding ends, with kLzwAreaFull, where the history would have to
+  // be handed on to make room (a piece decoder's area holds one piece).
+  // Only such an area may leave out the chain tables (link and suffix
+  // null): nothing leaves its history, so no chain is walked.
+  bool stopWhenFull = false;
 };
 
 inline DecodeArea CodecArea() {
   return {gLzw.SlotTable, gLzw.PrefixTable, gLzw.SuffixTable, gLzw.Offsets.data(), gLzw.History.data(),
-          kHistoryBytes, gLzw.TableSize};
+          kHistoryBytes, gLzw.TableSize, false};
 }
 
 // The literal codes' strings and the control codes' marks, in an area

@@ -41,7 +41,7 @@ class AllSignalsBlocked {
 // when it did not.
 template <class Ready>
 bool WatchBriefly(Ready ready) {
-  constexpr auto kWatchTime = std::chrono::microseconds(200);
+  constexpr auto kWatchTime = std::chrono::milliseconds(2);
   const auto until = std::chrono::steady_clock::now() + kWatchTime;
   for (;;) {
     for (int i = 0; i < 64; ++i) {

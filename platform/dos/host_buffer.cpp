@@ -41,6 +41,7 @@ void Keep(HostBuffer& buffer, Status status) {
 class Flight;
 Flight& TheFlight();
 
+
 // A full piece on its way to the disk: the writer thread writes it while
 // the caller fills the next one. One piece is in flight at a time; a
 // buffer's next piece, its commit, a seek and its close each wait for its
@@ -72,11 +73,13 @@ class Flight {
       return;
     }
     landed_.store(false);
+    bool wake;
     {
       std::lock_guard lock(mutex_);
-      pending_ = true;
+      pending_.store(true);
+      wake = writerAsleep_;
     }
-    wake_.notify_one();
+    if (wake) wake_.notify_one();
   }
 
   // Waits for the piece in flight, if it is `buffer`'s (any buffer's when
@@ -101,7 +104,8 @@ class Flight {
     owner_ = nullptr;
     started_ = false;
     hasWriter_ = false;
-    pending_ = false;
+    pending_.store(false);
+    writerAsleep_ = false;
     landed_.store(true);
     callerAsleep_.store(false);
     new (&mutex_) std::mutex;
@@ -112,10 +116,13 @@ class Flight {
  private:
   void Write() {
     for (;;) {
+      WatchBriefly([&] { return pending_.load(); });
       {
         std::unique_lock lock(mutex_);
-        wake_.wait(lock, [&] { return pending_; });
-        pending_ = false;
+        writerAsleep_ = true;
+        wake_.wait(lock, [&] { return pending_.load(); });
+        writerAsleep_ = false;
+        pending_.store(false);
       }
       status_ = WriteAll(fd_, spare_.get(), count_);
       // Said before looking whether the caller sleeps; the caller says it
@@ -141,7 +148,8 @@ class Flight {
   bool forkHandled_ = false;
   std::atomic<bool> landed_{true};
   std::atomic<bool> callerAsleep_{false};
-  bool pending_ = false;
+  std::atomic<bool> pending_{false};
+  bool writerAsleep_ = false;  // under mutex_
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable landedCv_;

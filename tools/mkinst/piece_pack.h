@@ -1,6 +1,6 @@
 // PiecePacker: packs a member's stream on several threads at once.
 //
-// The input is cut into pieces of kPieceBytes (256 KiB), each encoded by a
+// The input is cut into pieces of kPieceBytes (128 KiB), each encoded by a
 // producer of its own and joined in order (codec/lzw_producer.h): the
 // same bytes give the same archive whatever the number of threads, and a
 // file of one piece gives the stream a single producer makes. The calling
@@ -37,7 +37,7 @@ namespace mkinst {
 
 class PiecePacker {
  public:
-  // The size an installation's decoding workers hold (256 KiB): a larger
+  // The size an installation's decoding workers hold (128 KiB): a larger
   // piece would be decoded on the installation's calling thread alone.
   static constexpr size_t kPieceBytes = codec::kLzwPieceBytes;
 

@@ -112,7 +112,7 @@ TEST_F(MkinstVerify, NamesEachMemberThatDisagrees) {
 // is a member that disagrees; a list that leaves a start out (two pieces
 // as one, a ClearCode inside) or all of them (one piece) agrees.
 TEST_F(MkinstVerify, HoldsThePiecesAgainstTheList) {
-  const codec_testing::Bytes text = codec_testing::Text(600000, 7);
+  const codec_testing::Bytes text = codec_testing::Text(300000, 7);
   WriteBinaryFile(dir_.File("big.txt"), std::string(text.begin(), text.end()));
   ASSERT_EQ(RunMkinst({"pack", dir_.File("big.arc"), dir_.File("big.txt"), dir_.File("two.dat")}).exitStatus, 0);
   const std::string sound = ReadBinaryFile(dir_.File("big.SUM"));

@@ -1,4 +1,4 @@
-// mkinst pack on files of more than one piece (256 KiB): the archive is
+// mkinst pack on files of more than one piece (128 KiB): the archive is
 // the name, its terminator and the pieces of the file encoded apart and
 // joined in order, byte for byte, whatever threads made it; it unpacks to
 // the file; a file of one piece still gives the stream a single producer
@@ -27,7 +27,7 @@ using testing_support::RunMkinst;
 using testing_support::ScratchDir;
 using testing_support::WriteBinaryFile;
 
-constexpr size_t kPieceBytes = size_t{1} << 18;
+constexpr size_t kPieceBytes = size_t{1} << 17;
 
 // The member mkinst should write: pieces encoded one after the other; and
 // in `starts` the bit of the stream where each piece after the first
