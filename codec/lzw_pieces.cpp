@@ -7,6 +7,7 @@
 #include "codec/lzw_pieces.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -46,6 +47,11 @@ constexpr unsigned kExtraSlots = 2;
 constexpr unsigned kMostSlots = kMostWorkers + kExtraSlots;
 // The calling thread and the host's writer each keep a processor busy.
 constexpr unsigned kOtherBusyThreads = 2;
+// How long a wait watches before it sleeps: the calling thread, whose
+// every wait holds up the writing, watches long; an idle worker only
+// briefly, so as not to take a processor from the threads at work.
+constexpr std::chrono::microseconds kCallerWatch{2000};
+constexpr std::chrono::microseconds kWorkerWatch{200};
 
 // What a worker's decoding hands on: a piece that fits the area comes
 // once, from the history, when the decoding ends. A second call means the
@@ -167,7 +173,7 @@ void PieceWorkers::Submit(size_t index) {
 void PieceWorkers::Wait(size_t index) {
   State& state = *state_;
   std::atomic<bool>& done = state.slots[index]->done;
-  if (platform::WatchBriefly([&] { return done.load(); })) return;
+  if (platform::WatchBriefly([&] { return done.load(); }, kCallerWatch)) return;
   std::unique_lock lock(state.mutex);
   // Said before the flag is looked at once more; a worker that finishes
   // meanwhile sees it and wakes this thread (both in sequential order).
@@ -179,7 +185,7 @@ void PieceWorkers::Wait(size_t index) {
 void PieceWorkers::Work() {
   State& state = *state_;
   for (;;) {
-    platform::WatchBriefly([&] { return state.queued.load() > 0; });
+    platform::WatchBriefly([&] { return state.queued.load() > 0; }, kWorkerWatch);
     size_t index;
     {
       std::unique_lock lock(state.mutex);

@@ -35,14 +35,13 @@ class AllSignalsBlocked {
   unsigned long previous_[16];  // the caller's mask, as sigset_t holds it
 };
 
-// Whether `ready()` comes true within a short while, watched without
-// sleeping: a wait for work that takes a fraction of a millisecond, which
-// would often end before a sleeping thread were woken. The caller sleeps
-// when it did not.
+// Whether `ready()` comes true within `watchTime`, watched without
+// sleeping: a wait for work that takes a fraction of a millisecond would
+// often end before a sleeping thread were woken. The caller sleeps when it
+// did not.
 template <class Ready>
-bool WatchBriefly(Ready ready) {
-  constexpr auto kWatchTime = std::chrono::milliseconds(2);
-  const auto until = std::chrono::steady_clock::now() + kWatchTime;
+bool WatchBriefly(Ready ready, std::chrono::microseconds watchTime) {
+  const auto until = std::chrono::steady_clock::now() + watchTime;
   for (;;) {
     for (int i = 0; i < 64; ++i) {
       if (ready()) return true;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
@@ -40,6 +41,10 @@ void Keep(HostBuffer& buffer, Status status) {
 
 class Flight;
 Flight& TheFlight();
+
+// How long the caller and the writer watch for each other before they
+// sleep: a piece takes about a fifth of a millisecond to write.
+constexpr std::chrono::microseconds kWatchTime{2000};
 
 
 // A full piece on its way to the disk: the writer thread writes it while
@@ -86,7 +91,7 @@ class Flight {
   // null), and hands its result to its buffer.
   void Land(const HostBuffer* buffer = nullptr) {
     if (owner_ == nullptr || (buffer != nullptr && owner_ != buffer)) return;
-    if (!WatchBriefly([&] { return landed_.load(); })) {
+    if (!WatchBriefly([&] { return landed_.load(); }, kWatchTime)) {
       std::unique_lock lock(mutex_);
       callerAsleep_.store(true);
       landedCv_.wait(lock, [&] { return landed_.load(); });
@@ -116,7 +121,7 @@ class Flight {
  private:
   void Write() {
     for (;;) {
-      WatchBriefly([&] { return pending_.load(); });
+      WatchBriefly([&] { return pending_.load(); }, kWatchTime);
       {
         std::unique_lock lock(mutex_);
         writerAsleep_ = true;
