@@ -49,5 +49,12 @@ set(release_small_sources host.cpp host_options.cpp host_process.cpp answer_rule
     result_file.cpp run_record.cpp dump.cpp final_file.cpp screen_record.cpp terminal/keys.cpp
     shell_words.cpp dos/exec.cpp dos/dosbox_run.cpp dos/dosbox_command.cpp dos/dosbox_launcher.cpp)
 list(TRANSFORM release_small_sources PREPEND ${CMAKE_SOURCE_DIR}/platform/)
+# The dialogs, menus, input lines and the document viewer wait on a
+# person too.
+foreach(source console/choice_menu.cpp console/line_editor.cpp console/messages.cpp console/window.cpp
+               viewer/document.cpp viewer/page.cpp viewer/print.cpp viewer/search.cpp viewer/viewer.cpp
+               viewer/viewer_row.cpp)
+  list(APPEND release_small_sources ${CMAKE_SOURCE_DIR}/${source})
+endforeach()
 set_property(SOURCE ${release_small_sources} APPEND PROPERTY COMPILE_OPTIONS
              $<$<STREQUAL:$<TARGET_PROPERTY:NAME>,install_release>:-Os>)
