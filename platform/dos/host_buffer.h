@@ -2,10 +2,13 @@
 // blocks of up to 2,048 bytes, as DOS programs do; the host layer moves
 // regular files in 256 KB pieces, as a disk cache would, so that a large
 // extraction costs a few system calls per megabyte instead of hundreds.
-// The pieces are read and written by the calling thread: the kernel then
-// copies them while they are still in its cache, which costs less than
-// handing them to another thread. Devices are never buffered: their lines
-// reach the target at once.
+// Pieces are read by the calling thread. A full piece is written behind
+// it, by a writer thread, while the caller fills the next one, so that an
+// extraction's own thread spends its time on what only it can do; one
+// piece is in flight at a time. A commit, a close, a seek and a switch to
+// reading wait for the file's piece in flight first, so once they return
+// the disk holds every byte written. Devices are never buffered: their
+// lines reach the target at once.
 #pragma once
 
 #include <cstddef>
@@ -20,8 +23,9 @@ namespace platform {
 constexpr size_t kHostPieceBytes = 256 * 1024;
 
 // Block read and write through the buffer of `file`'s descriptor. Once a
-// piece of a file could not be written, that write and every later write
-// of the file report it and store nothing.
+// piece of a file could not be written, the write that finds the next
+// piece full (or the commit or close, whichever comes first) and every
+// later write of the file report it and store nothing.
 Status BufferedRead(DosFile& file, uint8_t* bytes, uint16_t count, uint16_t& bytesRead);
 Status BufferedWrite(DosFile& file, const uint8_t* bytes, uint16_t count, uint16_t& bytesWritten);
 // Writes what is waiting for `file`, so that the disk holds every byte
