@@ -20,6 +20,12 @@ unsigned ProcessorCount() {
   return reported > 0 ? reported : 1;
 }
 
+bool WatchingPays() {
+  // The calling thread, the writer and a worker at the least.
+  static const bool pays = ProcessorCount() >= 3;
+  return pays;
+}
+
 void OnForkedChild(void (*handler)()) { pthread_atfork(nullptr, nullptr, handler); }
 
 AllSignalsBlocked::AllSignalsBlocked() {

@@ -14,7 +14,9 @@ namespace platform {
 // The processors this program may run on; at least 1.
 unsigned ProcessorCount();
 
-// A thread that is not joinable when none could be started.
+// A thread that is not joinable when none could be started, or when the
+// program has a single processor, where a second thread only takes turns
+// with the first.
 template <class Work>
 std::thread StartWorkerThread(Work work);
 
@@ -39,8 +41,13 @@ class AllSignalsBlocked {
 // sleeping: a wait for work that takes a fraction of a millisecond would
 // often end before a sleeping thread were woken. The caller sleeps when it
 // did not.
+// Whether watching pays: only with processors enough that the thread
+// watched for runs meanwhile without the watcher taking its turn.
+bool WatchingPays();
+
 template <class Ready>
 bool WatchBriefly(Ready ready, std::chrono::microseconds watchTime) {
+  if (!WatchingPays()) return ready();
   const auto until = std::chrono::steady_clock::now() + watchTime;
   for (;;) {
     for (int i = 0; i < 64; ++i) {
@@ -55,6 +62,7 @@ bool WatchBriefly(Ready ready, std::chrono::microseconds watchTime) {
 
 template <class Work>
 std::thread StartWorkerThread(Work work) {
+  if (ProcessorCount() < 2) return {};
   const AllSignalsBlocked blocked;
   try {
     return std::thread(std::move(work));

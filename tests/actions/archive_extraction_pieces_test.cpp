@@ -3,12 +3,15 @@
 // asked about and read again from the member's start, and a list whose
 // pieces, size or CRC do not fit the member makes it a damaged member
 // (dialog 223, its file removed, the members before it kept).
+#include <sched.h>
+
 #include "actions/activity_log.h"
 #include "actions/archive_extraction.h"
 #include "actions/file_batch.h"
 #include "codec/check_list.h"
 #include "codec/crc32.h"
 #include "codec/lzw_pieces.h"
+#include "format/opcodes.h"
 #include "platform/dos/fault_injection.h"
 #include "tests/support/actions_fixture.h"
 #include "tests/support/codec_fixture.h"
@@ -131,6 +134,35 @@ TEST_F(ArchivePiecesTest, AListThatDoesNotFitTheMembersPiecesMakesItADamagedMemb
     EXPECT_TRUE(Read("c/APP/FIRST.TXT") == members_[0].content);
     EXPECT_EQ(platform::HeapUsedBytes(), 0u);
   }
+}
+
+// A program that may run on one processor only starts no thread: it
+// decodes every piece and writes every piece itself, with the same result.
+TEST_F(ArchivePiecesTest, OnOneProcessorTheMembersComeOutWholeToo) {
+  const PiecedArchive packed = PackPieced(members_);
+  Fresh(packed);
+  ImageBuilder b;
+  b.Add(format::op::BatchBlock);
+  b.Add(format::op::BatchDir, {}, {"C:\\APP"});
+  b.Add(format::op::BatchExtract, {}, {"A:\\DISK.ARC"});
+  b.Add(format::op::BatchEnd);
+  b.Add(format::op::End);
+  // The child takes the processors of the thread that starts it.
+  cpu_set_t saved;
+  ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &saved)) {
+      CPU_SET(cpu, &one);
+      break;
+    }
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  const RunResult run = RunChild(b, "");
+  sched_setaffinity(0, sizeof saved, &saved);
+  EXPECT_EQ(run.exitStatus, 0) << run.stderrText;
+  for (const Member& member : members_) EXPECT_TRUE(Read("c/APP/" + member.name) == member.content) << member.name;
 }
 
 }  // namespace
