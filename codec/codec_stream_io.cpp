@@ -33,21 +33,22 @@ size_t TakeInput(uint8_t* to, size_t count) {
     io.InputPosition = static_cast<int16_t>(io.InputPosition + n);
     done += n;
     if (done == count) return done;
+    if (count - done < kStreamBlockBytes) {
+      // Less than a block to go: the block goes through the buffer.
+      const int16_t byte = RefillInput();
+      if (byte < 0) return done;
+      to[done++] = static_cast<uint8_t>(byte);
+      continue;
+    }
     io.InputBase += static_cast<uint32_t>(io.InputCount);
     io.InputPosition = 0;
     io.InputCount = 0;
-    const bool direct = count - done >= kStreamBlockBytes;
-    uint8_t* const into = direct ? to + done : io.InputBuffer.data();
     uint16_t got = 0;
-    const platform::Status status = platform::DosRead(io.ArchiveFile, into, kStreamBlockBytes, got);
+    const platform::Status status = platform::DosRead(io.ArchiveFile, to + done, kStreamBlockBytes, got);
     if (status != platform::kOk) io.InputStatus = status;
     if (status != platform::kOk || got == 0) return done;
-    if (direct) {
-      io.InputBase += got;
-      done += got;
-    } else {
-      io.InputCount = static_cast<int16_t>(got);
-    }
+    io.InputBase += got;
+    done += got;
   }
 }
 
@@ -58,11 +59,15 @@ void NoteOutputFailure(platform::Status status) {
 // Nothing is written while DiscardOutput is set: that output is dropped on
 // purpose, which is not a failure.
 platform::Status WriteBlock(const uint8_t* bytes, uint16_t count) {
-  gStreamIO.OutputCount = 0;
   if (gStreamIO.CheckOutput) {
     gStreamIO.OutputBytes += count;
     gStreamIO.OutputCrc = Crc32(gStreamIO.OutputCrc, bytes, count);
   }
+  return WriteUncheckedBlock(bytes, count);
+}
+
+platform::Status WriteUncheckedBlock(const uint8_t* bytes, uint16_t count) {
+  gStreamIO.OutputCount = 0;
   if (gStreamIO.DiscardOutput) return platform::kOk;
   uint16_t written = 0;
   platform::Status status = platform::DosWrite(gStreamIO.OutputFile, bytes, count, written);

@@ -58,8 +58,10 @@ inline CodecStreamIOState gStreamIO;
 int16_t RefillInput();
 size_t TakeInput(uint8_t* to, size_t count);
 // Writes `count` bytes from `bytes` as one block (unless DiscardOutput) and
-// empties the output buffer.
+// empties the output buffer; WriteBlock also adds them to the check, where
+// WriteUncheckedBlock leaves that to its caller.
 platform::Status WriteBlock(const uint8_t* bytes, uint16_t count);
+platform::Status WriteUncheckedBlock(const uint8_t* bytes, uint16_t count);
 inline platform::Status WriteOutputBlock(uint16_t count) { return WriteBlock(gStreamIO.OutputBuffer.data(), count); }
 }  // namespace codec_io_detail
 
@@ -142,9 +144,8 @@ struct OutputByteSink {
       WriteString(bytes, count);
       return;
     }
-    io.CheckOutput = false;
-    WriteString(bytes, count);
-    io.CheckOutput = true;
+    for (size_t done = 0; done < count; done += kStreamBlockBytes)
+      codec_io_detail::WriteUncheckedBlock(bytes + done, kStreamBlockBytes);
     io.OutputBytes += count;
     io.OutputCrc = Crc32Combine(io.OutputCrc, crc, count);
   }

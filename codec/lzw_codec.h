@@ -43,6 +43,9 @@ constexpr int16_t kLzwWidthTooLarge = -9;     // widened past 16 bits
 constexpr int16_t kLzwPieceMismatch = -10;    // a piece did not end where its check list says (codec/lzw_pieces.h)
 // A piece's decoding reached the clear code where the next piece begins.
 constexpr int16_t kLzwPieceEnded = 2;
+// A pieced stream decoded whole, but more than padding follows it in its
+// room (codec/lzw_pieces.h).
+constexpr int16_t kLzwRoomNotPadding = 3;
 // A piece decoder's area was full before the piece ended.
 constexpr int16_t kLzwAreaFull = 4;
 

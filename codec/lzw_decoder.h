@@ -143,10 +143,8 @@ int16_t DecodeStream(const DecodeArea& area, Source& source, Sink& sink, uint32_
   // becomes the previous one.
   auto advance = [&](uint32_t current, uint32_t length, uint32_t first) {
     lengths[nextFree] = static_cast<uint16_t>(previousLength + 1);
-    if (link != nullptr) {
-      link[nextFree] = static_cast<uint16_t>(previous);
-      suffix[nextFree] = static_cast<uint8_t>(first);
-    }
+    link[nextFree] = static_cast<uint16_t>(previous);
+    suffix[nextFree] = static_cast<uint8_t>(first);
     offsets[nextFree] = static_cast<int32_t>(out - history) - static_cast<int32_t>(previousLength);
     ++nextFree;
     previous = current;

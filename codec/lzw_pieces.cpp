@@ -53,18 +53,16 @@ constexpr unsigned kOtherBusyThreads = 2;
 constexpr std::chrono::microseconds kCallerWatch{2000};
 constexpr std::chrono::microseconds kWorkerWatch{200};
 
-// What a worker's decoding hands on: a piece that fits the area comes
-// once, from the history, when the decoding ends. A second call means the
-// history was handed on early to make room.
+// What a worker's decoding hands on: its area never hands the history on
+// early (the decoding stops where it would), so a piece comes once, from
+// the history, when the decoding ends.
 struct Kept {
   const uint8_t* bytes = nullptr;
   size_t count = 0;
-  bool spilled = false;
 };
 
 void Keep(const void* to, const uint8_t* bytes, size_t count) {
   Kept& kept = *static_cast<Kept*>(const_cast<void*>(to));
-  if (kept.bytes != nullptr) kept.spilled = true;
   kept.bytes = bytes;
   kept.count = count;
 }
@@ -72,6 +70,8 @@ void Keep(const void* to, const uint8_t* bytes, size_t count) {
 struct PieceSlot {
   PieceJob job;
   std::unique_ptr<uint16_t[]> lengths{new uint16_t[lzw_detail::kMaxTableEntries]};
+  std::unique_ptr<uint16_t[]> link{new uint16_t[lzw_detail::kMaxTableEntries]};
+  std::unique_ptr<uint8_t[]> suffix{new uint8_t[lzw_detail::kMaxTableEntries]};
   std::unique_ptr<int32_t[]> offsets{new int32_t[lzw_detail::kMaxTableEntries]};
   std::unique_ptr<uint8_t[]> history{
       new uint8_t[lzw_detail::kHistoryStart + kLzwPieceBytes + lzw_detail::kStringRoom]};
@@ -82,15 +82,13 @@ struct PieceSlot {
     lzw_detail::PrepareLiteralEntries(Area());
   }
   lzw_detail::DecodeArea Area() {
-    // A piece never leaves the history, so no string is walked down its
-    // chain: the area has no chain tables.
-    return {lengths.get(), nullptr, nullptr, offsets.get(), history.get(), kLzwPieceBytes,
+    return {lengths.get(), link.get(), suffix.get(), offsets.get(), history.get(), kLzwPieceBytes,
             lzw_detail::gLzw.TableSize, true};
   }
   void Decode() {
     Kept kept;
     const int16_t status = DecodePiece(Area(), job, PieceOutput{Keep, &kept});
-    job.status = kept.spilled || status == kLzwAreaFull ? kSpilled : status;
+    job.status = status == kLzwAreaFull ? kSpilled : status;
     job.output = kept.bytes;
     job.outputCount = kept.count;
     if (job.wantCrc && job.status != kSpilled) job.outputCrc = Crc32(0, kept.bytes, kept.count);
@@ -127,13 +125,13 @@ PieceWorkers::PieceWorkers() : state_(new State) {
     ++state_->workers;
   }
   state_->slotCount = state_->workers == 0 ? 1 : state_->workers + kExtraSlots;
-  OnForkedChild();
+  ForgetWorkersInForkedChildren();
   for (size_t i = 0; i < state_->slotCount; ++i) state_->slots[i] = std::make_unique<PieceSlot>();
 }
 
 // A forked child has none of the workers: its pieces are decoded by its
 // own thread.
-void PieceWorkers::OnForkedChild() {
+void PieceWorkers::ForgetWorkersInForkedChildren() {
   platform::OnForkedChild([] {
     State& state = *Get().state_;
     state.workers = 0;

@@ -38,9 +38,6 @@ constexpr size_t kLzwPieceBytes = 128 * 1024;
 // decoded in pieces.
 constexpr size_t kLzwPieceInputLimit = 2 * kLzwPieceBytes + 64;
 
-// The stream decoded whole, but more than padding follows it in its room.
-constexpr int16_t kLzwRoomNotPadding = 3;
-
 // Whether a stream with `streamBytes` bytes of room (from its first byte to
 // where the next member's name, or the archive's end, stands) and pieces
 // starting at the bits `starts` (the first piece's 0 not among them) can
@@ -109,7 +106,7 @@ class PieceWorkers {
  private:
   PieceWorkers();
   void Work();
-  void OnForkedChild();
+  void ForgetWorkersInForkedChildren();
   struct State;
   State* state_;
 };

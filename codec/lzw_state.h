@@ -59,8 +59,6 @@ struct DecodeArea {
   uint32_t tableSize = 0;
   // The decoding ends, with kLzwAreaFull, where the history would have to
   // be handed on to make room (a piece decoder's area holds one piece).
-  // Only such an area may leave out the chain tables (link and suffix
-  // null): nothing leaves its history, so no chain is walked.
   bool stopWhenFull = false;
 };
 

@@ -195,18 +195,8 @@ std::string Shown(std::string_view name) {
 // Whether a file is an archive: every member whole up to its end (an empty
 // file is an archive of no members). Nothing is reported.
 bool HoldsArchive(const std::string& path) {
-  std::string archive;
-  if (!ReadWholeFile(path, archive).empty()) return false;
-  if (codec::LzwInit(14, HostAllocate) != codec::kLzwReady) return false;
-  codec::SpanByteSource source({reinterpret_cast<const uint8_t*>(archive.data()), archive.size()});
-  base::Text80 name;
-  bool whole = true;
-  while (whole && codec::ReadMemberName(source, name)) {
-    codec::CountingByteSink counter;
-    whole = codec::LzwDecode(source, counter) == codec::kLzwStreamComplete;
-  }
-  codec::LzwRelease(HostRelease);
-  return whole && name.view().empty();
+  ArchiveTotal total;
+  return CountArchive(path, total).empty();
 }
 
 // Why the archive may not be written where it was asked for; empty when it
