@@ -107,8 +107,8 @@ echo "data: $DATA_BYTES bytes of text and binary from this machine ($BENCH_DIR/M
 echo "decode, median of $ROUNDS: engine path ${ED} s, compress -d ${CD} s: ratio $(ratio "$ED" "$CD") (goal <= 0.50, aim 0.33)"
 echo "script, median of $ROUNDS: INSTALL extracting ${ES} s, compress -d ${CD} s: ratio $(ratio "$ES" "$CD") (goal <= 0.25)"
 echo "copy,   median of $ROUNDS: INSTALL extracting ${ES} s, cp ${CY} s: ratio $(ratio "$ES" "$CY") (goal <= 1.5)"
-echo "pack,   median of $ROUNDS: mkinst pack ${MP} s, compress -b14 ${CP} s: ratio $(ratio "$MP" "$CP") (goal < 1)"
-echo "size: archive $ARCHIVE_BYTES bytes, .Z $Z_BYTES bytes: ratio $(awk -v a="$ARCHIVE_BYTES" -v b="$Z_BYTES" 'BEGIN {printf "%.4f", a / b}') (goal <= 1.01)"
+echo "pack,   median of $ROUNDS: mkinst pack ${MP} s, compress -b14 ${CP} s: ratio $(ratio "$MP" "$CP") (goal <= 0.5)"
+echo "size: archive $ARCHIVE_BYTES bytes, .Z $Z_BYTES bytes: ratio $(awk -v a="$ARCHIVE_BYTES" -v b="$Z_BYTES" 'BEGIN {printf "%.4f", a / b}') (goal <= 0.99)"
 
 # Peak resident memory of the script's extraction, for the whole data and for
 # a tenth of it packed alone.
